@@ -1,0 +1,78 @@
+// get_light_info: the light list, handed to the caller as C records.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "failure_log.hpp"
+#include "light_ffi.h"
+#include "light_service.hpp"
+
+namespace {
+
+constexpr light_ffi::LogText kCallbackFailed = "alloc_c_mem failed";
+
+// Stands for an empty record array: non-null, aligned, and never read.
+const OrvLightInfoOfC *no_records() noexcept {
+    return reinterpret_cast<const OrvLightInfoOfC *>(std::uintptr_t{4});  // NOLINT: never read
+}
+
+// Copies the first 16 bytes of name into a zero-filled field. Each size class
+// takes two fixed-size copies that may overlap, so no byte-by-byte loop and no
+// call into the C runtime is needed for the 16 bytes.
+void copy_name(char (&field)[16], std::string_view name) noexcept {
+    const char *from = name.data();
+    const std::size_t size = name.size() < sizeof field ? name.size() : sizeof field;
+    if (size >= 8) {
+        std::memcpy(field, from, 8);
+        std::memcpy(field + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(field, from, 4);
+        std::memcpy(field + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        field[0] = from[0];
+        field[size / 2] = from[size / 2];
+        field[size - 1] = from[size - 1];
+    }
+}
+
+std::vector<OrvLightInfoOfC> to_records(const std::vector<OrvLightInfo> &lights) {
+    std::vector<OrvLightInfoOfC> records(lights.size());  // zero-filled
+    OrvLightInfoOfC *record = records.data();
+    for (const OrvLightInfo &light : lights) {
+        copy_name(record->name, light.name);
+        record->first_value = light.first_value;
+        record->second_value = light.second_value;
+        record->third_value = light.third_value;
+        ++record;
+    }
+    return records;
+}
+
+}  // namespace
+
+extern "C" std::int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *context_a,
+                                       void *context_b) noexcept {
+    if (alloc_c_mem == nullptr) [[unlikely]] {
+        light_ffi::log_failure_text(kCallbackFailed);
+        return LIGHT_FFI_INVALID_ARGUMENT;
+    }
+
+    std::vector<OrvLightInfo> lights;
+    const std::int32_t status =
+        light_ffi::logged_status(get_info(lights), "get_info failed, ret = ");
+    if (status != 0) {
+        return status;
+    }
+
+    // Declared after lights, so the records are released first.
+    const std::vector<OrvLightInfoOfC> records = to_records(lights);
+    const std::int32_t result =
+        alloc_c_mem(context_a, context_b, records.empty() ? no_records() : records.data(),
+                    records.size() * sizeof(OrvLightInfoOfC));
+    if (result != 0) {
+        light_ffi::log_failure_text(kCallbackFailed);
+    }
+    return result;
+}

@@ -1,0 +1,38 @@
+// How tests script the simulated light service and read back what it was given.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "light_service.hpp"
+
+namespace simulated_light_service {
+
+enum class Operation { get_info, turn_on, turn_on_multi, turn_off };
+
+// Back to the built-in device: its own lights, every operation answering by
+// the device's rules, nothing received.
+void reset();
+
+// From now on every call of operation answers status, whatever the device
+// would have said. It still records what it received.
+void script_status(Operation operation, std::int32_t status);
+
+// From now on every call of operation throws std::runtime_error instead of
+// answering.
+void script_throw(Operation operation);
+
+// The lights get_info fills in from now on, and the lights the switching
+// operations know, by their first word.
+void script_lights(std::vector<OrvLightInfo> lights);
+
+// What one operation received.
+struct Received {
+    std::uint64_t calls = 0;               // since reset
+    std::uint32_t light_id = 0;            // of the last switching call
+    const void *effect = nullptr;          // turn_on: the last effect record pointer
+    std::vector<LightColorValue> colors;   // turn_on_multi: the last list, as it arrived
+};
+Received received(Operation operation);
+
+}  // namespace simulated_light_service

@@ -1,0 +1,151 @@
+// The light service's operations on the simulated device, and the control
+// interface through which tests script and observe them. All state sits behind
+// one mutex, so the service may be called from any number of threads.
+#include <array>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "light_service_control.hpp"
+#include "simulated_device.hpp"
+
+namespace simulated_light_service {
+namespace {
+
+constexpr std::size_t kOperations = 4;
+
+struct Script {
+    std::optional<std::int32_t> status;
+    bool throws = false;
+};
+
+struct State {
+    std::mutex mutex;
+    std::vector<OrvLightInfo> lights = built_in_lights();
+    std::array<Script, kOperations> scripts{};
+    std::array<Received, kOperations> received{};
+};
+
+State &state() {
+    static State instance;
+    return instance;
+}
+
+constexpr std::size_t index(Operation operation) { return static_cast<std::size_t>(operation); }
+
+const char *name(Operation operation) {
+    constexpr std::array<const char *, kOperations> names = {"get_info", "turn_on",
+                                                             "turn_on_multi", "turn_off"};
+    return names[index(operation)];
+}
+
+// Records the call and gives the scripted answer, if any; throws if scripted to.
+template <typename Record>
+std::optional<std::int32_t> enter(State &s, Operation operation, Record record) {
+    Received &received = s.received[index(operation)];
+    ++received.calls;
+    record(received);
+    const Script &script = s.scripts[index(operation)];
+    if (script.throws) {
+        throw std::runtime_error(std::string("scripted fault in ") + name(operation));
+    }
+    return script.status;
+}
+
+const OrvLightInfo *find_light(const State &s, std::uint32_t light_id) {
+    for (const OrvLightInfo &light : s.lights) {
+        if (light.first_value == light_id) {
+            return &light;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void reset() {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.lights = built_in_lights();
+    s.scripts = {};
+    s.received = {};
+}
+
+void script_status(Operation operation, std::int32_t status) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.scripts[index(operation)].status = status;
+}
+
+void script_throw(Operation operation) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.scripts[index(operation)].throws = true;
+}
+
+void script_lights(std::vector<OrvLightInfo> lights) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.lights = std::move(lights);
+}
+
+Received received(Operation operation) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.received[index(operation)];
+}
+
+}  // namespace simulated_light_service
+
+using simulated_light_service::Operation;
+using simulated_light_service::Received;
+
+std::int32_t get_info(std::vector<OrvLightInfo> &lights) {
+    auto &s = simulated_light_service::state();
+    const std::lock_guard lock(s.mutex);
+    const auto scripted = enter(s, Operation::get_info, [](Received &) {});
+    lights.insert(lights.end(), s.lights.begin(), s.lights.end());
+    return scripted.value_or(LIGHT_SERVICE_OK);
+}
+
+std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
+    auto &s = simulated_light_service::state();
+    const std::lock_guard lock(s.mutex);
+    const auto scripted = enter(s, Operation::turn_on, [&](Received &received) {
+        received.light_id = light_id;
+        received.effect = effect.record();
+    });
+    if (scripted) {
+        return *scripted;
+    }
+    const OrvLightInfo *light = find_light(s, light_id);
+    return light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT
+                            : simulated_light_service::answer_turn_on(*light, effect.record());
+}
+
+std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> colors) {
+    auto &s = simulated_light_service::state();
+    const std::lock_guard lock(s.mutex);
+    const OrvLightInfo *light = find_light(s, light_id);
+    const std::int32_t answer =
+        light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT
+                         : simulated_light_service::answer_turn_on_multi(*light, colors);
+    // Keeping the list as received moves it, so the service allocates nothing.
+    const auto scripted = enter(s, Operation::turn_on_multi, [&](Received &received) {
+        received.light_id = light_id;
+        received.colors = std::move(colors);
+    });
+    return scripted.value_or(answer);
+}
+
+std::int32_t turn_off(std::uint32_t light_id) {
+    auto &s = simulated_light_service::state();
+    const std::lock_guard lock(s.mutex);
+    const auto scripted =
+        enter(s, Operation::turn_off, [&](Received &received) { received.light_id = light_id; });
+    if (scripted) {
+        return *scripted;
+    }
+    return find_light(s, light_id) == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : LIGHT_SERVICE_OK;
+}
