@@ -215,7 +215,7 @@ static int switch_on_multi(int argc, char **argv) {
     int32_t status;
     if (argc < 2 || !parse_u32(argv[0], &light_id)) {
         return usage_error("multi needs a light id and at least one colour",
-                           argc < 1 ? NULL : argv[0]);
+                           argc < 2 ? NULL : argv[0]);
     }
     colors = malloc(count * sizeof *colors);
     if (colors == NULL) {
@@ -236,7 +236,7 @@ static int switch_on_multi(int argc, char **argv) {
 static int switch_off(int argc, char **argv) {
     uint32_t light_id;
     if (argc != 1 || !parse_u32(argv[0], &light_id)) {
-        return usage_error("off needs exactly one light id", argc < 1 ? NULL : argv[0]);
+        return usage_error("off needs exactly one light id", argc != 1 ? NULL : argv[0]);
     }
     return report("turn_off_light", light_id, turn_off_light(light_id));
 }
