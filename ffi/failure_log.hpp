@@ -11,7 +11,7 @@ namespace light_ffi {
 // beside the longest status text and holds no NUL of its own, so the line it
 // starts is always whole and never cut short.
 class LogText {
-public:
+  public:
     static constexpr std::size_t kMaxLength = 48;
 
     template <std::size_t N>
@@ -26,7 +26,7 @@ public:
     // The literal's own terminator follows the text.
     constexpr const char *c_str() const noexcept { return text_.data(); }
 
-private:
+  private:
     std::string_view text_;
 };
 
