@@ -21,10 +21,10 @@ class LogText {
         }
     }
 
-    constexpr std::string_view view() const noexcept { return text_; }
+    [[nodiscard]] constexpr std::string_view view() const noexcept { return text_; }
 
     // The literal's own terminator follows the text.
-    constexpr const char *c_str() const noexcept { return text_.data(); }
+    [[nodiscard]] constexpr const char *c_str() const noexcept { return text_.data(); }
 
   private:
     std::string_view text_;

@@ -27,7 +27,7 @@ class OrvLightEffect {
         return OrvLightEffect(effect);
     }
 
-    constexpr const void *record() const noexcept { return record_; }
+    [[nodiscard]] constexpr const void *record() const noexcept { return record_; }
 
   private:
     constexpr explicit OrvLightEffect(const void *record) noexcept : record_(record) {}
