@@ -50,6 +50,8 @@ void log_failure(LogText prefix, std::int32_t status) noexcept {
     print(line.data());
 }
 
-void log_failure_text(LogText text) noexcept { print(text.c_str()); }
+void log_failure_text(LogText text) noexcept {
+    print(text.c_str());
+}
 
 }  // namespace light_ffi

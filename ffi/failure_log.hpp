@@ -11,7 +11,7 @@ namespace light_ffi {
 // beside the longest status text and holds no NUL of its own, so the line it
 // starts is always whole and never cut short.
 class LogText {
-public:
+  public:
     static constexpr std::size_t kMaxLength = 48;
 
     template <std::size_t N>
@@ -21,12 +21,12 @@ public:
         }
     }
 
-    constexpr std::string_view view() const noexcept { return text_; }
+    [[nodiscard]] constexpr std::string_view view() const noexcept { return text_; }
 
     // The literal's own terminator follows the text.
-    constexpr const char *c_str() const noexcept { return text_.data(); }
+    [[nodiscard]] constexpr const char *c_str() const noexcept { return text_.data(); }
 
-private:
+  private:
     std::string_view text_;
 };
 

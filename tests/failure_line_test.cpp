@@ -68,7 +68,11 @@ TEST_F(FailureLine, SwitchesAreAskedAfreshAtEveryLine) {
     nivlo_stand_in::set_private_switch(false);
     turn_off_light(1);
 
-    EXPECT_EQ(nivlo_stand_in::calls(), "PL" "PDL" "PDL" "PL");
+    EXPECT_EQ(nivlo_stand_in::calls(),
+              "PL"
+              "PDL"
+              "PDL"
+              "PL");
     EXPECT_THAT(nivlo_stand_in::lines(),
                 ElementsAre(failure_line("turn_off_light failed, ret = 5"),
                             failure_line("turn_off_light failed, ret = <private>"),

@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 class InternalFaultDeathTest : public test_support::StandInTest {
-protected:
+  protected:
     void SetUp() override {
         StandInTest::SetUp();
         nivlo_stand_in::reset({.print = true});

@@ -45,11 +45,11 @@ TEST_F(LightInfo, NamesAreCopiedByteForByteAndCutAt16) {
     const std::string names[] = {
         "",
         "abc",
-        "0123456789abcdef",                          // exactly 16: no terminator
-        "0123456789abcdefg",                         // 17: cut
-        std::string(40, 'x'),                        // 40: cut
-        std::string("ab\0cd", 5),                    // a zero byte inside
-        "\x80\xFF\xC3\xA9 caf\xC3\xA9",              // bytes above 0x7F
+        "0123456789abcdef",              // exactly 16: no terminator
+        "0123456789abcdefg",             // 17: cut
+        std::string(40, 'x'),            // 40: cut
+        std::string("ab\0cd", 5),        // a zero byte inside
+        "\x80\xFF\xC3\xA9 caf\xC3\xA9",  // bytes above 0x7F
         std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x01", 16),
     };
     for (const std::string &name : names) {

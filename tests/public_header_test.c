@@ -20,7 +20,7 @@ int main(void) {
     failures += check(offsetof(OrvLightInfoOfC, first_value) == 16, "first_value at 16");
     failures += check(offsetof(OrvLightInfoOfC, second_value) == 20, "second_value at 20");
     failures += check(offsetof(OrvLightInfoOfC, third_value) == 24, "third_value at 24");
-    failures += check(sizeof(int32_t (*)(void)) == sizeof(AllocCMemCallback), "callback pointer");
+    failures += check(sizeof(int32_t(*)(void)) == sizeof(AllocCMemCallback), "callback pointer");
     failures += check(LIGHT_FFI_INVALID_ARGUMENT == -22, "refusal status");
     return failures == 0 ? 0 : 1;
 }

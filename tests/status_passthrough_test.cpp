@@ -18,9 +18,10 @@ using test_support::status_form_calls;
 using test_support::StatusFormCall;
 using ::testing::ElementsAre;
 
-class StatusPassthrough : public test_support::StandInTest,
-                          public ::testing::WithParamInterface<std::tuple<std::size_t, std::int32_t>> {
-protected:
+class StatusPassthrough
+    : public test_support::StandInTest,
+      public ::testing::WithParamInterface<std::tuple<std::size_t, std::int32_t>> {
+  protected:
     const StatusFormCall &entry() const { return status_form_calls()[std::get<0>(GetParam())]; }
     std::int32_t status() const { return std::get<1>(GetParam()); }
 };
@@ -47,15 +48,16 @@ constexpr std::int32_t kStatuses[] = {0,
                                       std::numeric_limits<std::int32_t>::max(),
                                       std::numeric_limits<std::int32_t>::min()};
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEntryPoint, StatusPassthrough,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::ValuesIn(kStatuses)),
-    [](const auto &info) {
-        const std::int32_t status = std::get<1>(info.param);
-        return std::string(status_form_calls()[std::get<0>(info.param)].name) + "_" +
-               (status < 0 ? "minus_" : "") +
-               std::to_string(status < 0 ? -static_cast<std::int64_t>(status) : status);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, StatusPassthrough,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, 4),
+                                            ::testing::ValuesIn(kStatuses)),
+                         [](const auto &info) {
+                             const std::int32_t status = std::get<1>(info.param);
+                             return std::string(status_form_calls()[std::get<0>(info.param)].name) +
+                                    "_" + (status < 0 ? "minus_" : "") +
+                                    std::to_string(status < 0 ? -static_cast<std::int64_t>(status)
+                                                              : status);
+                         });
 
 // The decimal text of the extreme values, spelled out rather than computed.
 using FailureValue = test_support::StandInTest;

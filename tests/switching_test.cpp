@@ -69,7 +69,8 @@ TEST_F(Switching, ServiceGetsABitwiseCopyOfTheColoursInOrder) {
     colors.reset();
 
     std::vector<std::uint32_t> received;
-    for (const LightColorValue color : simulated_light_service::received(Operation::turn_on_multi).colors) {
+    for (const LightColorValue color :
+         simulated_light_service::received(Operation::turn_on_multi).colors) {
         received.push_back(color.rgb);
     }
     EXPECT_EQ(received, bits);
@@ -85,16 +86,15 @@ TEST_F(Switching, NoColoursGiveTheServiceAnEmptyList) {
 
 // One page the process may not touch: any read of the colours would crash.
 class Unreadable {
-public:
-    Unreadable()
-        : page_(mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+  public:
+    Unreadable() : page_(mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
     ~Unreadable() { munmap(page_, size_); }
     Unreadable(const Unreadable &) = delete;
     Unreadable &operator=(const Unreadable &) = delete;
 
     const LightColorValue *colors() const { return static_cast<const LightColorValue *>(page_); }
 
-private:
+  private:
     std::size_t size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void *page_;
 };

@@ -160,7 +160,13 @@ LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, third_value) == 24, third_value
 #if defined(__cplusplus)
 LIGHT_FFI_LAYOUT_CHECK(alignof(OrvLightInfoOfC) == 4, record_alignment);
 #else
-LIGHT_FFI_LAYOUT_CHECK(offsetof(struct { char c; OrvLightInfoOfC r; }, r) == 4, record_alignment);
+LIGHT_FFI_LAYOUT_CHECK(offsetof(
+                           struct {
+                               char c;
+                               OrvLightInfoOfC r;
+                           },
+                           r) == 4,
+                       record_alignment);
 #endif
 
 #undef LIGHT_FFI_LAYOUT_CHECK

@@ -10,8 +10,8 @@ namespace nivlo_stand_in {
 struct Settings {
     bool private_switch = false;
     bool debug = false;
-    bool print = false;   // write each line to standard error
-    bool record = true;   // keep each line and each call for lines() and calls()
+    bool print = false;  // write each line to standard error
+    bool record = true;  // keep each line and each call for lines() and calls()
 };
 
 // Applies settings and forgets every line, call and count so far.

@@ -81,8 +81,12 @@ void reset(const Settings &settings) {
     l.calls.clear();
 }
 
-void set_private_switch(bool on) { stand_in().private_switch = on; }
-void set_debug(bool on) { stand_in().debug = on; }
+void set_private_switch(bool on) {
+    stand_in().private_switch = on;
+}
+void set_debug(bool on) {
+    stand_in().debug = on;
+}
 
 std::vector<Line> lines() {
     Log &l = stand_in();
@@ -96,9 +100,15 @@ std::string calls() {
     return l.calls;
 }
 
-std::uint64_t private_switch_queries() { return stand_in().private_switch_queries; }
-std::uint64_t debug_queries() { return stand_in().debug_queries; }
-std::uint64_t lines_written() { return stand_in().lines_written; }
+std::uint64_t private_switch_queries() {
+    return stand_in().private_switch_queries;
+}
+std::uint64_t debug_queries() {
+    return stand_in().debug_queries;
+}
+std::uint64_t lines_written() {
+    return stand_in().lines_written;
+}
 
 }  // namespace nivlo_stand_in
 

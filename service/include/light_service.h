@@ -21,7 +21,7 @@ struct LightColorValue {
 };
 typedef struct LightColorValue LightColorValue;
 
-#define LIGHT_COLOR_RESERVED_BITS 0xFF000000u
+#define LIGHT_COLOR_RESERVED_BITS 0xFF000000U
 
 /* How a light shows its colour. */
 enum {
@@ -54,8 +54,8 @@ enum {
  * third  its number of colour zones, the most colours turn_on_multi takes.
  */
 enum {
-    LIGHT_CAP_COLOR = 1u << 0, /* shows colours other than white */
-    LIGHT_CAP_BLINK = 1u << 1  /* takes LIGHT_EFFECT_BLINK */
+    LIGHT_CAP_COLOR = 1U << 0, /* shows colours other than white */
+    LIGHT_CAP_BLINK = 1U << 1  /* takes LIGHT_EFFECT_BLINK */
 };
 
 #ifdef __cplusplus

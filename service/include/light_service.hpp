@@ -22,14 +22,14 @@ struct OrvLightInfo {
 // record is read by turn_on, which answers LIGHT_SERVICE_BAD_EFFECT for a null
 // or unusable one, so making the value costs nothing and cannot fail.
 class OrvLightEffect {
-public:
+  public:
     static constexpr OrvLightEffect from_ptr(const void *effect) noexcept {
         return OrvLightEffect(effect);
     }
 
-    constexpr const void *record() const noexcept { return record_; }
+    [[nodiscard]] constexpr const void *record() const noexcept { return record_; }
 
-private:
+  private:
     constexpr explicit OrvLightEffect(const void *record) noexcept : record_(record) {}
 
     const void *record_;

@@ -28,10 +28,10 @@ void script_lights(std::vector<OrvLightInfo> lights);
 
 // What one operation received.
 struct Received {
-    std::uint64_t calls = 0;               // since reset
-    std::uint32_t light_id = 0;            // of the last switching call
-    const void *effect = nullptr;          // turn_on: the last effect record pointer
-    std::vector<LightColorValue> colors;   // turn_on_multi: the last list, as it arrived
+    std::uint64_t calls = 0;              // since reset
+    std::uint32_t light_id = 0;           // of the last switching call
+    const void *effect = nullptr;         // turn_on: the last effect record pointer
+    std::vector<LightColorValue> colors;  // turn_on_multi: the last list, as it arrived
 };
 Received received(Operation operation);
 

@@ -32,11 +32,13 @@ State &state() {
     return instance;
 }
 
-constexpr std::size_t index(Operation operation) { return static_cast<std::size_t>(operation); }
+constexpr std::size_t index(Operation operation) {
+    return static_cast<std::size_t>(operation);
+}
 
 const char *name(Operation operation) {
-    constexpr std::array<const char *, kOperations> names = {"get_info", "turn_on",
-                                                             "turn_on_multi", "turn_off"};
+    constexpr std::array<const char *, kOperations> names = {"get_info", "turn_on", "turn_on_multi",
+                                                             "turn_off"};
     return names[index(operation)];
 }
 
@@ -128,9 +130,9 @@ std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> 
     auto &s = simulated_light_service::state();
     const std::lock_guard lock(s.mutex);
     const OrvLightInfo *light = find_light(s, light_id);
-    const std::int32_t answer =
-        light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT
-                         : simulated_light_service::answer_turn_on_multi(*light, colors);
+    const std::int32_t answer = light == nullptr
+                                    ? LIGHT_SERVICE_NO_SUCH_LIGHT
+                                    : simulated_light_service::answer_turn_on_multi(*light, colors);
     // Keeping the list as received moves it, so the service allocates nothing.
     const auto scripted = enter(s, Operation::turn_on_multi, [&](Received &received) {
         received.light_id = light_id;

@@ -130,7 +130,9 @@ LibraryAllocations::LibraryAllocations() {
     watch.active = true;
 }
 
-LibraryAllocations::~LibraryAllocations() { watch.active = false; }
+LibraryAllocations::~LibraryAllocations() {
+    watch.active = false;
+}
 
 std::vector<std::size_t> LibraryAllocations::sizes() const {
     const Watch seen = watch;
@@ -160,7 +162,15 @@ void *operator new(std::size_t size) {
 void *operator new[](std::size_t size) {
     return test_support::allocate(size, __builtin_return_address(0));
 }
-void operator delete(void *block) noexcept { test_support::release(block); }
-void operator delete(void *block, std::size_t) noexcept { test_support::release(block); }
-void operator delete[](void *block) noexcept { test_support::release(block); }
-void operator delete[](void *block, std::size_t) noexcept { test_support::release(block); }
+void operator delete(void *block) noexcept {
+    test_support::release(block);
+}
+void operator delete(void *block, std::size_t) noexcept {
+    test_support::release(block);
+}
+void operator delete[](void *block) noexcept {
+    test_support::release(block);
+}
+void operator delete[](void *block, std::size_t) noexcept {
+    test_support::release(block);
+}

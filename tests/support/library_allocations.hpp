@@ -12,7 +12,7 @@ namespace test_support {
 
 // Watches the calling thread from construction to destruction.
 class LibraryAllocations {
-public:
+  public:
     LibraryAllocations();
     ~LibraryAllocations();
     LibraryAllocations(const LibraryAllocations &) = delete;

@@ -15,8 +15,8 @@
 
 namespace nivlo_stand_in {
 inline void PrintTo(const Line &line, std::ostream *out) {
-    *out << "{" << line.type << ", " << line.level << ", 0x" << std::hex << line.domain
-         << std::dec << ", \"" << line.tag << "\", \"" << line.message << "\"}";
+    *out << "{" << line.type << ", " << line.level << ", 0x" << std::hex << line.domain << std::dec
+         << ", \"" << line.tag << "\", \"" << line.message << "\"}";
 }
 }  // namespace nivlo_stand_in
 
@@ -27,7 +27,7 @@ using simulated_light_service::Operation;
 // Both stand-ins fresh: the built-in device, both switches off, every log
 // line and call recorded, nothing printed.
 class StandInTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         simulated_light_service::reset();
         nivlo_stand_in::reset({});
@@ -81,12 +81,12 @@ inline const std::vector<StatusFormCall> &status_form_calls() {
              CallbackRecord record;
              return get_light_info(&CallbackRecord::callback, &record, nullptr);
          }},
-        {"turn_on_light", Operation::turn_on, "turn_on_light failed, ret = ",
-         [] { return turn_on_light(2, &effect); }},
-        {"turn_on_multi_lights", Operation::turn_on_multi, "turn_on_multi_lights failed, ret = ",
-         [] { return turn_on_multi_lights(2, colors, 2); }},
-        {"turn_off_light", Operation::turn_off, "turn_off_light failed, ret = ",
-         [] { return turn_off_light(2); }},
+        {"turn_on_light", Operation::turn_on,
+         "turn_on_light failed, ret = ", [] { return turn_on_light(2, &effect); }},
+        {"turn_on_multi_lights", Operation::turn_on_multi,
+         "turn_on_multi_lights failed, ret = ", [] { return turn_on_multi_lights(2, colors, 2); }},
+        {"turn_off_light", Operation::turn_off,
+         "turn_off_light failed, ret = ", [] { return turn_off_light(2); }},
     };
     return calls;
 }

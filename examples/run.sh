@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs light_ffi with the stand-ins into a temporary prefix, then builds the
+# two example programs against that prefix alone, one through the CMake package
+# and one through pkg-config, and runs them. Exits non-zero on the first fault.
+set -euo pipefail
+examples=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$examples")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+# The README's C example is lights.c, word for word.
+awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source_dir/README.md" \
+    >"$work/readme_example.c"
+diff -u "$examples/lights.c" "$work/readme_example.c"
+
+# Install, then remove the build tree, so that nothing below can reach it.
+cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DLIGHT_FFI_INSTALL_STAND_INS=ON
+cmake --build "$work/build"
+cmake --install "$work/build" --prefix "$prefix"
+rm -rf "$work/build"
+
+# Built through pkg-config, as a Makefile would; the rpath lets it run from the
+# prefix without LD_LIBRARY_PATH.
+export PKG_CONFIG_PATH
+PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name light_ffi.pc)")
+libdir=$(pkg-config --variable=libdir light_ffi)
+# shellcheck disable=SC2046 # pkg-config's flags are meant to be split
+"${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags light_ffi) \
+    "$examples/lights.c" $(pkg-config --libs light_ffi) -Wl,-rpath,"$libdir" -o "$work/lights"
+
+# Built through find_package(light_ffi CONFIG).
+cmake -S "$examples/find_package" -B "$work/colour_zones" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build "$work/colour_zones"
+
+# Both record the library by its SONAME, the installed file's name, and run
+# with nothing but the prefix to load from.
+for program in "$work/lights" "$work/colour_zones/colour_zones"; do
+    readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
+    echo "\$ $(basename "$program")"
+    env -u LD_LIBRARY_PATH "$program"
+done
