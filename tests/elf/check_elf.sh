@@ -30,7 +30,7 @@ imported_symbols() { dynamic_symbols | awk '$2 == "UND" { print $3 }'; }
 check_exports() {
     exported=$(dynamic_symbols | awk '$1 != "LOCAL" && $2 != "UND" { print $3 }' | sort)
     expected=$(printf '%s\n' get_light_info turn_off_light turn_on_light turn_on_multi_lights)
-    [ "$exported" = "$expected" ] || fail "exports" $exported
+    [ "$exported" = "$expected" ] || fail "exports $(echo "$exported" | paste -sd " ")"
 }
 
 # Callers load the library by this name.
