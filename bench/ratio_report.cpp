@@ -12,15 +12,22 @@ bool RatioReport::ReportContext(const Context &context) {
 }
 
 void RatioReport::ReportRuns(const std::vector<Run> &runs) {
-    display_.ReportRuns(runs);
+    // One line per benchmark: its median, or its only run.
+    std::vector<Run> shown;
     for (const Run &run : runs) {
         failed_ = failed_ || run.error_occurred;
         const bool single = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || single || median) {
+            shown.push_back(run);
+        }
         if (!run.error_occurred && (single || median)) {
             nanoseconds_[run.run_name.function_name] =
                 run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
+    }
+    if (!shown.empty()) {
+        display_.ReportRuns(shown);
     }
 }
 

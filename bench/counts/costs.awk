@@ -13,13 +13,14 @@ function object(path) {
 }
 
 function ours(name) {
-    return name == library || name == direct || name == "liblight_service.so" ||
+    return name == library || name == direct || name == service ||
            name == "libnivlo.so" || name == "count_driver"
 }
 
 BEGIN {
     library = "liblight_ffi.z.so"
     direct = "libdirect_service_calls.so"
+    service = "liblight_service.so"
     trigger = "desc: Trigger: Client Request: "
     missed = 0
 }
@@ -100,10 +101,15 @@ END {
         if (larger == "" || b > larger) larger = b
     }
 
-    printf "%-42s %8s %8s %6s %7s  %-34s %s\n", "path", "library", "runtime", "allocs",
-           "bytes", "target", "met"
+    printf "%-42s %8s %8s %8s %6s %7s  %-40s %s\n", "path", "library", "runtime", "service",
+           "allocs", "bytes", "target", "met"
     for (i = 1; i <= paths; ++i) {
         path = order[i]
+        if (!((path, smaller) in batches) || !((path, larger) in batches)) {
+            printf "%s: no callgrind dump\n", path > "/dev/stderr"
+            missed = 1
+            continue
+        }
         own_count = per_call(own, path, library)
         runtime_count = per_call(runtime, path, library)
         wanted_bytes = allocation_target(path)
@@ -122,8 +128,10 @@ END {
             target = "library + runtime <= 200, " target
             ok = ok && own_count + runtime_count <= 200
         }
-        printf "%-42s %8s %8s %6s %7s  %-34s %s\n", path, figure(own_count),
-               figure(runtime_count), allocations[path], bytes[path], target, judge(ok)
+        service_count = per_call(own, path, service) + per_call(runtime, path, service)
+        printf "%-42s %8s %8s %8s %6s %7s  %-40s %s\n", path, figure(own_count),
+               figure(runtime_count), figure(service_count), allocations[path], bytes[path],
+               target, judge(ok)
     }
 
     printf "\nget_light_info's records: library + runtime, less a caller's get_info_and_release;\n"

@@ -17,6 +17,11 @@ trap 'rm -rf "$dumps"' EXIT
 valgrind --tool=callgrind --quiet --callgrind-out-file="$dumps/callgrind" \
     --compress-strings=no --compress-pos=no "$build/bench/counts/count_driver"
 
-echo "Instructions and heap allocations per call ($(uname -m), $(c++ --version | head -n 1))"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+echo "Per call, on $(uname -m), $("$(cached CMAKE_CXX_COMPILER)" --version | head -n 1)," \
+    "$(cached CMAKE_BUILD_TYPE) build, $(valgrind --version)"
+echo "library: instructions in liblight_ffi.z.so; runtime: instructions in the C runtime"
+echo "called from the library; service: instructions in the light service stand-in and the"
+echo "C runtime called from it; allocs, bytes: the library's heap allocations"
 echo
 awk -f bench/counts/costs.awk "$dumps/allocations" "$dumps"/callgrind.*
