@@ -41,7 +41,8 @@ void copy_name(char (&field)[16], std::string_view name) noexcept {
 }
 
 // One allocation of exactly one record per light, none for no light. Each
-// record is written once, whole, so the array is not cleared first.
+// record is written whole, a zero name and the three words, before its name is
+// copied over it, so the array needs no clearing first.
 std::unique_ptr<OrvLightInfoOfC[]> to_records(const std::vector<OrvLightInfo> &lights) {
     if (lights.empty()) {
         return nullptr;
