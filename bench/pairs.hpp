@@ -45,7 +45,7 @@ void register_side(const std::string &name, const Pair &pair, Call call) {
     });
 }
 
-// Registers NAME/library, then NAME/direct, to run one after the other.
+// Registers NAME/library and NAME/direct.
 template <typename Library, typename Direct>
 void register_pair(const Pair &pair, Library library, Direct direct) {
     note_pair(pair);

@@ -1,5 +1,6 @@
-// The console report, followed by one line per pair: the CPU time per call of
-// each side, their ratio and, where the pair has one, its target.
+// The report of each benchmark, by its median, followed by one line per pair:
+// the CPU time per call of each side, their ratio and, where the pair has one,
+// its target.
 #pragma once
 
 #include <benchmark/benchmark.h>
