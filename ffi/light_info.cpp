@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,28 +24,37 @@ const OrvLightInfoOfC *no_records() noexcept {
 // call into the C runtime is needed for the 16 bytes.
 void copy_name(char (&field)[16], std::string_view name) noexcept {
     const char *from = name.data();
-    const std::size_t size = name.size() < sizeof field ? name.size() : sizeof field;
+    const std::size_t size = name.size();
     if (size >= 8) {
+        const std::size_t end = size < sizeof field ? size : sizeof field;
         std::memcpy(field, from, 8);
-        std::memcpy(field + size - 8, from + size - 8, 8);
+        std::memcpy(field + end - 8, from + end - 8, 8);
     } else if (size >= 4) {
         std::memcpy(field, from, 4);
         std::memcpy(field + size - 4, from + size - 4, 4);
-    } else if (size > 0) {
+    } else if (size >= 2) {
+        std::memcpy(field, from, 2);
+        std::memcpy(field + size - 2, from + size - 2, 2);
+    } else if (size == 1) {
         field[0] = from[0];
-        field[size / 2] = from[size / 2];
-        field[size - 1] = from[size - 1];
     }
 }
 
-std::vector<OrvLightInfoOfC> to_records(const std::vector<OrvLightInfo> &lights) {
-    std::vector<OrvLightInfoOfC> records(lights.size());  // zero-filled
-    OrvLightInfoOfC *record = records.data();
+// One allocation of exactly one record per light, none for no light. Each
+// record is written whole, a zero name and the three words, before its name is
+// copied over it, so the array needs no clearing first.
+std::unique_ptr<OrvLightInfoOfC[]> to_records(const std::vector<OrvLightInfo> &lights) {
+    if (lights.empty()) {
+        return nullptr;
+    }
+    auto records = std::make_unique_for_overwrite<OrvLightInfoOfC[]>(lights.size());
+    OrvLightInfoOfC *record = records.get();
     for (const OrvLightInfo &light : lights) {
+        *record = {.name = {},
+                   .first_value = light.first_value,
+                   .second_value = light.second_value,
+                   .third_value = light.third_value};
         copy_name(record->name, light.name);
-        record->first_value = light.first_value;
-        record->second_value = light.second_value;
-        record->third_value = light.third_value;
         ++record;
     }
     return records;
@@ -67,10 +77,10 @@ extern "C" std::int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *cont
     }
 
     // Declared after lights, so the records are released first.
-    const std::vector<OrvLightInfoOfC> records = to_records(lights);
+    const std::unique_ptr<const OrvLightInfoOfC[]> records = to_records(lights);
     const std::int32_t result =
-        alloc_c_mem(context_a, context_b, records.empty() ? no_records() : records.data(),
-                    records.size() * sizeof(OrvLightInfoOfC));
+        alloc_c_mem(context_a, context_b, records ? records.get() : no_records(),
+                    lights.size() * sizeof(OrvLightInfoOfC));
     if (result != 0) {
         light_ffi::log_failure_text(kCallbackFailed);
     }

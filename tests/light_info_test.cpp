@@ -63,6 +63,22 @@ TEST_F(LightInfo, NamesAreCopiedByteForByteAndCutAt16) {
     }
 }
 
+// Every length meets the bounds of its copy, and no record's copy spills into
+// its neighbours: one list holds each length from 0 to 17 bytes.
+TEST_F(LightInfo, EveryNameLengthIsCopiedExactly) {
+    const std::string bytes = "ABCDEFGHIJKLMNOPQ";
+    std::vector<OrvLightInfo> lights;
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        lights.push_back({bytes.substr(0, length), 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    }
+    simulated_light_service::script_lights(lights);
+    CallbackRecord record;
+
+    EXPECT_EQ(get_light_info(&CallbackRecord::callback, &record, nullptr), 0);
+
+    EXPECT_EQ(record.bytes, expected_records(lights));
+}
+
 TEST_F(LightInfo, RecordsLieBackToBackInListOrder) {
     const std::vector<OrvLightInfo> lights = {
         {"first", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},

@@ -35,4 +35,10 @@ struct Received {
 };
 Received received(Operation operation);
 
+// For benchmarks of the service's callers: from now on every operation answers
+// status at once, takes no lock and records nothing; get_info first appends
+// lights, and turn_on_multi leaves its colours to be released as it returns.
+// Set from one thread while no operation runs; reset() ends it.
+void benchmark_mode(std::int32_t status, std::vector<OrvLightInfo> lights);
+
 }  // namespace simulated_light_service

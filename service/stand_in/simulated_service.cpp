@@ -2,6 +2,7 @@
 // interface through which tests script and observe them. All state sits behind
 // one mutex, so the service may be called from any number of threads.
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -55,6 +56,19 @@ std::optional<std::int32_t> enter(State &s, Operation operation, Record record) 
     return script.status;
 }
 
+// Benchmark mode keeps apart from the state: it is read without the lock,
+// which is sound because it is only set while no operation runs.
+struct Benchmark {
+    std::atomic<bool> on{false};
+    std::int32_t status = 0;
+    std::vector<OrvLightInfo> lights;
+};
+constinit Benchmark benchmark;
+
+const Benchmark *benchmarking() {
+    return benchmark.on.load(std::memory_order_acquire) ? &benchmark : nullptr;
+}
+
 const OrvLightInfo *find_light(const State &s, std::uint32_t light_id) {
     for (const OrvLightInfo &light : s.lights) {
         if (light.first_value == light_id) {
@@ -67,6 +81,7 @@ const OrvLightInfo *find_light(const State &s, std::uint32_t light_id) {
 }  // namespace
 
 void reset() {
+    benchmark.on.store(false, std::memory_order_relaxed);
     State &s = state();
     const std::lock_guard lock(s.mutex);
     s.lights = built_in_lights();
@@ -98,12 +113,24 @@ Received received(Operation operation) {
     return s.received[index(operation)];
 }
 
+void benchmark_mode(std::int32_t status, std::vector<OrvLightInfo> lights) {
+    benchmark.on.store(false, std::memory_order_relaxed);
+    benchmark.status = status;
+    benchmark.lights = std::move(lights);
+    benchmark.on.store(true, std::memory_order_release);
+}
+
 }  // namespace simulated_light_service
 
+using simulated_light_service::benchmarking;
 using simulated_light_service::Operation;
 using simulated_light_service::Received;
 
 std::int32_t get_info(std::vector<OrvLightInfo> &lights) {
+    if (const auto *bench = benchmarking()) {
+        lights.insert(lights.end(), bench->lights.begin(), bench->lights.end());
+        return bench->status;
+    }
     auto &s = simulated_light_service::state();
     const std::lock_guard lock(s.mutex);
     const auto scripted = enter(s, Operation::get_info, [](Received &) {});
@@ -112,6 +139,9 @@ std::int32_t get_info(std::vector<OrvLightInfo> &lights) {
 }
 
 std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
+    if (const auto *bench = benchmarking()) {
+        return bench->status;
+    }
     auto &s = simulated_light_service::state();
     const std::lock_guard lock(s.mutex);
     const auto scripted = enter(s, Operation::turn_on, [&](Received &received) {
@@ -127,6 +157,9 @@ std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
 }
 
 std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> colors) {
+    if (const auto *bench = benchmarking()) {
+        return bench->status;
+    }
     auto &s = simulated_light_service::state();
     const std::lock_guard lock(s.mutex);
     const OrvLightInfo *light = find_light(s, light_id);
@@ -142,6 +175,9 @@ std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> 
 }
 
 std::int32_t turn_off(std::uint32_t light_id) {
+    if (const auto *bench = benchmarking()) {
+        return bench->status;
+    }
     auto &s = simulated_light_service::state();
     const std::lock_guard lock(s.mutex);
     const auto scripted =
