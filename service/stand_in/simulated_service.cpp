@@ -2,9 +2,11 @@
 // interface through which tests script and observe them. All state sits behind
 // one mutex, so the service may be called from any number of threads.
 #include <array>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "light_service_control.hpp"
@@ -24,6 +26,7 @@ struct State {
     std::mutex mutex;
     std::vector<OrvLightInfo> lights = built_in_lights();
     std::array<Script, kOperations> scripts{};
+    std::map<std::thread::id, std::array<std::optional<std::int32_t>, kOperations>> thread_statuses;
     std::array<Received, kOperations> received{};
 };
 
@@ -50,6 +53,10 @@ std::optional<std::int32_t> enter(State &s, Operation operation, Record record) 
     if (script.throws) {
         throw std::runtime_error(std::string("scripted fault in ") + name(operation));
     }
+    if (const auto own = s.thread_statuses.find(std::this_thread::get_id());
+        own != s.thread_statuses.end() && own->second[index(operation)]) {
+        return own->second[index(operation)];
+    }
     return script.status;
 }
 
@@ -69,6 +76,7 @@ void reset() {
     const std::lock_guard lock(s.mutex);
     s.lights = built_in_lights();
     s.scripts = {};
+    s.thread_statuses.clear();
     s.received = {};
 }
 
@@ -82,6 +90,12 @@ void script_throw(Operation operation) {
     State &s = state();
     const std::lock_guard lock(s.mutex);
     s.scripts[index(operation)].throws = true;
+}
+
+void script_status_on_this_thread(Operation operation, std::int32_t status) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.thread_statuses[std::this_thread::get_id()][index(operation)] = status;
 }
 
 void script_lights(std::vector<OrvLightInfo> lights) {
