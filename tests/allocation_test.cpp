@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "support/library_allocations.hpp"
@@ -72,3 +73,14 @@ TEST_F(Allocations, EmptyLightListAllocatesNothing) {
 }
 
 }  // namespace
+
+// The test program replaces the allocation functions. A sanitizer's or
+// valgrind's runtime supplies every form that it leaves out, so a block from
+// one of those must still be released by a replaced form without complaint.
+TEST(AllocationFunctions, EveryFormPairsWithEveryOther) {
+    delete new (std::nothrow) int(1);
+    delete[] new (std::nothrow) int[2];
+    ::operator delete(::operator new(8), std::nothrow);
+    ::operator delete[](::operator new[](8), std::nothrow);
+    ::operator delete(::operator new(8, std::nothrow));
+}

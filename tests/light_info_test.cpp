@@ -94,8 +94,8 @@ TEST_F(LightInfo, RecordsLieBackToBackInListOrder) {
     EXPECT_EQ(record.records_size, 84u);
     EXPECT_EQ(record.bytes, expected_records(lights));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.records) % alignof(OrvLightInfoOfC), 0u);
-    EXPECT_EQ(record.records[1].second_value, 0x80000000u);  // record i at byte 28 * i
-    EXPECT_EQ(record.records[2].third_value, 0x7FFFFFFFu);
+    EXPECT_EQ(record.copied(1).second_value, 0x80000000u);  // record i at byte 28 * i
+    EXPECT_EQ(record.copied(2).third_value, 0x7FFFFFFFu);
     EXPECT_EQ(nivlo_stand_in::calls(), "");
 }
 
@@ -105,8 +105,8 @@ TEST_F(LightInfo, BuiltInDeviceListsItsLights) {
     EXPECT_EQ(get_light_info(&CallbackRecord::callback, &record, nullptr), 0);
 
     EXPECT_EQ(record.records_size, 4 * kRecordSize);
-    EXPECT_EQ(std::string(record.records[2].name, 16), "keyboard-backlit");
-    EXPECT_EQ(std::string(record.records[3].name, 16), "rear-camera-flas");
+    EXPECT_EQ(std::string(record.copied(2).name, 16), "keyboard-backlit");
+    EXPECT_EQ(std::string(record.copied(3).name, 16), "rear-camera-flas");
 }
 
 TEST_F(LightInfo, EmptyListStillCallsBackOnceWithAddress4) {

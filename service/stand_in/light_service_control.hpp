@@ -22,6 +22,11 @@ void script_status(Operation operation, std::int32_t status);
 // answering.
 void script_throw(Operation operation);
 
+// From now on, until reset, every call of operation made on the calling
+// thread answers status, ahead of script_status. Threads that call at once
+// each know what their own calls answer.
+void script_status_on_this_thread(Operation operation, std::int32_t status);
+
 // The lights get_info fills in from now on, and the lights the switching
 // operations know, by their first word.
 void script_lights(std::vector<OrvLightInfo> lights);

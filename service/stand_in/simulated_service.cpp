@@ -3,9 +3,11 @@
 // one mutex, so the service may be called from any number of threads.
 #include <array>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "light_service_control.hpp"
@@ -25,6 +27,7 @@ struct State {
     std::mutex mutex;
     std::vector<OrvLightInfo> lights = built_in_lights();
     std::array<Script, kOperations> scripts{};
+    std::map<std::thread::id, std::array<std::optional<std::int32_t>, kOperations>> thread_statuses;
     std::array<Received, kOperations> received{};
 };
 
@@ -52,6 +55,10 @@ std::optional<std::int32_t> enter(State &s, Operation operation, Record record) 
     const Script &script = s.scripts[index(operation)];
     if (script.throws) {
         throw std::runtime_error(std::string("scripted fault in ") + name(operation));
+    }
+    if (const auto own = s.thread_statuses.find(std::this_thread::get_id());
+        own != s.thread_statuses.end() && own->second[index(operation)]) {
+        return own->second[index(operation)];
     }
     return script.status;
 }
@@ -86,6 +93,7 @@ void reset() {
     const std::lock_guard lock(s.mutex);
     s.lights = built_in_lights();
     s.scripts = {};
+    s.thread_statuses.clear();
     s.received = {};
 }
 
@@ -99,6 +107,12 @@ void script_throw(Operation operation) {
     State &s = state();
     const std::lock_guard lock(s.mutex);
     s.scripts[index(operation)].throws = true;
+}
+
+void script_status_on_this_thread(Operation operation, std::int32_t status) {
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    s.thread_statuses[std::this_thread::get_id()][index(operation)] = status;
 }
 
 void script_lights(std::vector<OrvLightInfo> lights) {

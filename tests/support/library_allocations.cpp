@@ -154,13 +154,30 @@ void fail_next_library_allocation() {
 
 }  // namespace test_support
 
-// The replaceable global allocation functions. The library only uses the
-// plain forms; the array and nothrow forms route through them by default.
+// The replaceable global allocation functions. Every form that the program
+// may meet is replaced: a sanitizer's or valgrind's runtime supplies the forms
+// left out with allocators of its own, and would report a block that crosses
+// from one family to the other. The library only uses the plain forms. The
+// aligned forms stay the runtime's, which pairs them with each other.
 void *operator new(std::size_t size) {
     return test_support::allocate(size, __builtin_return_address(0));
 }
 void *operator new[](std::size_t size) {
     return test_support::allocate(size, __builtin_return_address(0));
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    try {
+        return test_support::allocate(size, __builtin_return_address(0));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    try {
+        return test_support::allocate(size, __builtin_return_address(0));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 void operator delete(void *block) noexcept {
     test_support::release(block);
@@ -168,9 +185,15 @@ void operator delete(void *block) noexcept {
 void operator delete(void *block, std::size_t) noexcept {
     test_support::release(block);
 }
+void operator delete(void *block, const std::nothrow_t &) noexcept {
+    test_support::release(block);
+}
 void operator delete[](void *block) noexcept {
     test_support::release(block);
 }
 void operator delete[](void *block, std::size_t) noexcept {
+    test_support::release(block);
+}
+void operator delete[](void *block, const std::nothrow_t &) noexcept {
     test_support::release(block);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,7 +47,7 @@ struct CallbackRecord {
     int calls = 0;
     void *context_a = nullptr;
     void *context_b = nullptr;
-    const OrvLightInfoOfC *records = nullptr;
+    const OrvLightInfoOfC *records = nullptr;  // only an address once the call has returned
     std::uint64_t records_size = 0;
     std::vector<unsigned char> bytes = {};
 
@@ -60,6 +62,16 @@ struct CallbackRecord {
         const auto *first = reinterpret_cast<const unsigned char *>(records);
         self.bytes.assign(first, first + records_size);
         return self.result;
+    }
+
+    // Record i of the copy; the records themselves are gone once the call has
+    // returned. A record past the end of the copy reads as all zeros.
+    OrvLightInfoOfC copied(std::size_t i) const {
+        OrvLightInfoOfC copy{};
+        if ((i + 1) * sizeof copy <= bytes.size()) {
+            std::memcpy(&copy, bytes.data() + i * sizeof copy, sizeof copy);
+        }
+        return copy;
     }
 };
 
