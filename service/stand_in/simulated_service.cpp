@@ -1,6 +1,7 @@
 // The light service's operations on the simulated device, and the control
-// interface through which tests script and observe them. All state sits behind
-// one mutex, so the service may be called from any number of threads.
+// interface through which tests script and observe them. The scripted state
+// sits behind one mutex, so the service may be called from any number of
+// threads; only benchmark mode, set while nothing runs, is read without it.
 #include <array>
 #include <atomic>
 #include <map>
