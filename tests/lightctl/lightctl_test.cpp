@@ -3,8 +3,9 @@
 // was asked to switch.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "light_service_control.hpp"
