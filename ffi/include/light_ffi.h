@@ -18,7 +18,10 @@
  *
  * Only the functions below are exported.
  */
-#ifndef LIGHT_FFI_H
+/* C89 and later; C++ from C++11 on, which has noexcept and static_assert. */
+#if defined(__cplusplus) && __cplusplus < 201103L
+#error "light_ffi.h needs C++11 or later when included from C++"
+#elif !defined(LIGHT_FFI_H)
 #define LIGHT_FFI_H
 
 #include <stddef.h>
@@ -142,11 +145,17 @@ LIGHT_FFI_API int32_t turn_off_light(uint32_t light_id) LIGHT_FFI_NOEXCEPT;
 }
 #endif
 
-/* The record layout is ABI: any change to it must fail to compile. */
+/*
+ * The record layout is ABI: any change to it must fail to compile. Before C11
+ * the check is an array type whose size turns negative, and the alignment is
+ * left unchecked: C has no way to ask for it before _Alignof.
+ */
 #if defined(__cplusplus)
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) static_assert(condition, #name)
+#define LIGHT_FFI_ALIGNOF(type) alignof(type)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) _Static_assert(condition, #name)
+#define LIGHT_FFI_ALIGNOF(type) _Alignof(type)
 #else
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) \
     typedef char light_ffi_layout_check_##name[(condition) ? 1 : -1]
@@ -157,16 +166,9 @@ LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, name) == 0, name_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, first_value) == 16, first_value_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, second_value) == 20, second_value_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, third_value) == 24, third_value_offset);
-#if defined(__cplusplus)
-LIGHT_FFI_LAYOUT_CHECK(alignof(OrvLightInfoOfC) == 4, record_alignment);
-#else
-LIGHT_FFI_LAYOUT_CHECK(offsetof(
-                           struct {
-                               char c;
-                               OrvLightInfoOfC r;
-                           },
-                           r) == 4,
-                       record_alignment);
+#ifdef LIGHT_FFI_ALIGNOF
+LIGHT_FFI_LAYOUT_CHECK(LIGHT_FFI_ALIGNOF(OrvLightInfoOfC) == 4, record_alignment);
+#undef LIGHT_FFI_ALIGNOF
 #endif
 
 #undef LIGHT_FFI_LAYOUT_CHECK
