@@ -142,7 +142,8 @@ TEST_F(LightInfo, FailingServiceSkipsTheCallback) {
 }
 
 TEST_F(LightInfo, FailingCallbackResultIsReturnedWithAPlainLine) {
-    for (const std::int32_t result : {1, -1, 0x7FFFFFFF}) {
+    // -22 too: the caller's own value, though the library refuses with it as well.
+    for (const std::int32_t result : {1, -1, 0x7FFFFFFF, LIGHT_FFI_INVALID_ARGUMENT}) {
         nivlo_stand_in::reset({.private_switch = true});
         CallbackRecord record{.result = result};
 
