@@ -155,6 +155,40 @@ TEST_F(LightInfo, FailingCallbackResultIsReturnedWithAPlainLine) {
     }
 }
 
+// The callback may call every entry point, get_light_info included: each
+// nested call answers as it would alone, a nested failure writes its own line,
+// and the outer call's records stay as they were until its callback returns.
+TEST_F(LightInfo, CallbackMayCallEveryEntryPoint) {
+    struct Nested {
+        std::vector<unsigned char> before;
+        std::vector<unsigned char> after;
+        CallbackRecord inner;
+        std::vector<std::int32_t> statuses;
+    } nested;
+    const AllocCMemCallback reentering = [](void *context, void *, const OrvLightInfoOfC *records,
+                                            std::uint64_t records_size) -> std::int32_t {
+        auto &n = *static_cast<Nested *>(context);
+        const auto *bytes = reinterpret_cast<const unsigned char *>(records);
+        n.before.assign(bytes, bytes + records_size);
+        const LightEffect effect = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
+        const LightColorValue colors[] = {{0x00FF00}, {0x0000FF}};
+        n.statuses = {get_light_info(&CallbackRecord::callback, &n.inner, nullptr),
+                      turn_on_light(2, &effect), turn_on_multi_lights(2, colors, 2),
+                      turn_off_light(2), turn_off_light(99)};
+        n.after.assign(bytes, bytes + records_size);
+        return 0;
+    };
+
+    EXPECT_EQ(get_light_info(reentering, &nested, nullptr), 0);
+
+    EXPECT_THAT(nested.statuses, ElementsAre(0, 0, 0, 0, LIGHT_SERVICE_NO_SUCH_LIGHT));
+    EXPECT_EQ(nested.before.size(), 4 * kRecordSize);
+    EXPECT_EQ(nested.inner.bytes, nested.before);
+    EXPECT_EQ(nested.after, nested.before);
+    EXPECT_THAT(nivlo_stand_in::lines(),
+                ElementsAre(failure_line("turn_off_light failed, ret = 1")));
+}
+
 TEST_F(LightInfo, NullCallbackIsRefusedBeforeTheServiceIsAsked) {
     EXPECT_EQ(get_light_info(nullptr, nullptr, nullptr), LIGHT_FFI_INVALID_ARGUMENT);
 

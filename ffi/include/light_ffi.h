@@ -12,9 +12,30 @@
  * never hands memory to the caller to release. Every function may be called
  * from any thread, also concurrently; calls do not interact inside the library.
  *
- * Internal faults end the process instead of returning: the library running
- * out of memory, or the light service or a callback raising a C++ exception
- * instead of returning a result. No status is returned and no line is written.
+ * The functions are noexcept, so whatever unwinds the stack into one of them
+ * ends the process through std::terminate instead of returning: a C++
+ * exception raised by the light service, the log service or the callback; an
+ * exception of another language's runtime; the calling thread cancelled, or
+ * ended by pthread_exit, inside a call, in the callback or at a cancellation
+ * point inside the light or log service. The library running out of memory
+ * ends the process too. No status is returned and no line is written. So a
+ * callback returns normally, and a caller that cancels threads disables
+ * cancellation around each call (pthread_setcancelstate). A callback must not
+ * leave by longjmp either: the records and the light list would never be
+ * released, and C++ leaves a jump past them undefined.
+ *
+ * Re-entrancy: the callback may call any of the four functions, get_light_info
+ * included. A nested call behaves as one made alone, and the records the
+ * callback was given stay valid until it returns.
+ *
+ * The functions are not async-signal-safe: they allocate memory and write to
+ * the log, so a signal handler must not call them.
+ *
+ * The colour value (struct LightColorValue) and the effect record belong to
+ * the light service and are declared in its own header, light_service.h; on
+ * the device that is the platform's, and on a host the stand-in's, installed
+ * beside this one with the stand-ins. A caller that builds colours or effects
+ * includes it as well; this header needs nothing of it.
  *
  * Only the functions below are exported.
  */
@@ -38,14 +59,16 @@ extern "C" {
 
 /*
  * The one status of the library's own: an argument was refused before the
- * light service was called. The light service's statuses pass through
- * unchanged, so a caller tells this one apart only by its value.
+ * light service was called. The light service's statuses and the callback's
+ * result pass through unchanged, so a -22 from them looks the same: see
+ * get_light_info.
  */
 #define LIGHT_FFI_INVALID_ARGUMENT (-22)
 
 /*
  * One colour value: 4 bytes, 4-byte aligned. Its layout belongs to the light
- * service, whose header defines it; this library copies it bit for bit.
+ * service, whose header light_service.h defines it (on the stand-in a
+ * uint32_t 0x00RRGGBB); this library copies it bit for bit.
  */
 struct LightColorValue;
 
@@ -73,9 +96,11 @@ typedef struct OrvLightInfoOfC {
  *
  * context_a, context_b: get_light_info's own arguments, passed through unread.
  * records: the first of records_size / 28 records, back to back in the light
- *          service's order. Never null. For an empty list it is the address 4,
- *          which holds nothing and must not be read.
- * records_size: the size of the records in bytes, 28 per light.
+ *          service's order. Never null and always 4-byte aligned, the
+ *          alignment of the record, so that the records may be viewed as an
+ *          array of them even when there are none: for an empty list it is
+ *          the address 4, which holds nothing and must not be read.
+ * records_size: the size of the records in bytes, not a count: 28 per light.
  *
  * The records belong to the library and are valid only until the callback
  * returns: a caller that keeps them copies records_size bytes into storage of
@@ -97,6 +122,10 @@ typedef int32_t (*AllocCMemCallback)(void *context_a, void *context_b,
  * alloc_c_mem not called; or the callback's non-zero result, with the line
  * "alloc_c_mem failed" logged. A null alloc_c_mem is refused before the
  * service is called: LIGHT_FFI_INVALID_ARGUMENT, with "alloc_c_mem failed".
+ *
+ * So a result of -22 is any of three: the refusal of a null alloc_c_mem, the
+ * service's own status -22, or the callback's own result -22. A caller that
+ * must tell them apart passes a callback and returns no -22 from it.
  */
 LIGHT_FFI_API int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *context_a,
                                      void *context_b) LIGHT_FFI_NOEXCEPT;
@@ -106,7 +135,8 @@ LIGHT_FFI_API int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *contex
  *
  * light_id: passed to the light service bit for bit, never interpreted.
  * effect: the caller's effect record, whose layout belongs to the light
- *         service; handed to it unread and untested, so the service decides
+ *         service (a LightEffect of light_service.h, 16 bytes on the
+ *         stand-in); handed to it unread and untested, so the service decides
  *         what a null or unusable record means. Only borrowed for the call.
  *
  * Returns the service's status; a non-zero one is logged as
