@@ -12,7 +12,8 @@
  * never hands memory to the caller to release. Every function may be called
  * from any thread, also concurrently; calls do not interact inside the library.
  *
- * The functions are noexcept, so whatever unwinds the stack into one of them
+ * The functions are built noexcept (and declared so to C++), so whatever
+ * unwinds the stack into one of them
  * ends the process through std::terminate instead of returning: a C++
  * exception raised by the light service, the log service or the callback; an
  * exception of another language's runtime; the calling thread cancelled, or
