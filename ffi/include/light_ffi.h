@@ -13,17 +13,17 @@
  * from any thread, also concurrently; calls do not interact inside the library.
  *
  * The functions are built noexcept (and declared so to C++), so whatever
- * unwinds the stack into one of them
- * ends the process through std::terminate instead of returning: a C++
- * exception raised by the light service, the log service or the callback; an
- * exception of another language's runtime; the calling thread cancelled, or
- * ended by pthread_exit, inside a call, in the callback or at a cancellation
- * point inside the light or log service. The library running out of memory
- * ends the process too. No status is returned and no line is written. So a
- * callback returns normally, and a caller that cancels threads disables
- * cancellation around each call (pthread_setcancelstate). A callback must not
- * leave by longjmp either: the records and the light list would never be
- * released, and C++ leaves a jump past them undefined.
+ * unwinds the stack into one of them ends the process through std::terminate
+ * instead of returning: a C++ exception raised by the light service, the log
+ * service or the callback; an exception of another language's runtime; the
+ * calling thread cancelled, or ended by pthread_exit, inside a call, in the
+ * callback or at a cancellation point inside the light or log service. The
+ * library running out of memory ends the process too. No status is returned
+ * and no line is written. So a callback returns normally, and a caller that
+ * cancels threads disables cancellation around each call
+ * (pthread_setcancelstate). A callback must not leave by longjmp either: the
+ * records and the light list would never be released, and C++ leaves a jump
+ * past them undefined.
  *
  * Re-entrancy: the callback may call any of the four functions, get_light_info
  * included. A nested call behaves as one made alone, and the records the
