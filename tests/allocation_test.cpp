@@ -1,10 +1,11 @@
 // The library allocates nothing to switch, one exact colour copy, and one
-// exact record array.
+// exact record array, and nothing allocated during a call outlives it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "support/library_allocations.hpp"
@@ -59,6 +60,45 @@ TEST_F(Allocations, RecordArrayIsOneAllocationOfExactSizeAndIsReleased) {
 
         EXPECT_THAT(allocations.sizes(), ElementsAre(4 * sizeof(OrvLightInfoOfC)));
         EXPECT_EQ(allocations.outstanding(), 0u);
+    }
+}
+
+// Nothing allocated during a listing outlives it, on any path: not the records,
+// not the light list, and not the names that get_info put in it. The watch
+// counts every allocation of the thread, since the list and its names are
+// allocated by the service and the C++ runtime, and only released by the
+// library; the names are longer than a std::string of either runtime holds
+// inline, so each is a block of its own. The log keeps nothing, and the
+// callback allocates nothing.
+TEST_F(Allocations, NothingAllocatedDuringAListingOutlivesIt) {
+    std::vector<OrvLightInfo> lights;
+    for (const std::uint32_t id : {1u, 2u, 3u}) {
+        lights.push_back({std::string(40, static_cast<char>('a' + id)), id, 0, 0});
+    }
+    simulated_light_service::script_lights(lights);
+    nivlo_stand_in::reset({.record = false});
+    const AllocCMemCallback answer = [](void *result, void *, const OrvLightInfoOfC *,
+                                        std::uint64_t) -> std::int32_t {
+        return *static_cast<const std::int32_t *>(result);
+    };
+    struct Path {
+        const char *name;
+        std::int32_t service;
+        std::int32_t callback;
+    };
+    for (const Path path :
+         {Path{"success", 0, 0}, Path{"callback failure", 0, 5}, Path{"service failure", -3, 0}}) {
+        simulated_light_service::script_status(Operation::get_info, path.service);
+        std::int32_t result = path.callback;
+        const LibraryAllocations allocations(test_support::Counted::whole_thread);
+
+        const std::int32_t status = get_light_info(answer, &result, nullptr);
+        const std::size_t outstanding = allocations.outstanding();
+
+        EXPECT_EQ(status, path.service != 0 ? path.service : path.callback) << path.name;
+        EXPECT_EQ(outstanding, 0u) << path.name;
+        // The watch saw the list and every name, so none of them escaped it.
+        EXPECT_GE(allocations.sizes().size(), 1 + lights.size()) << path.name;
     }
 }
 

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "support/stand_ins.hpp"
@@ -90,6 +92,28 @@ TEST_F(FailureLine, PlainLineIgnoresBothSwitches) {
         EXPECT_EQ(nivlo_stand_in::calls(), "L");
         EXPECT_THAT(nivlo_stand_in::lines(), ElementsAre(failure_line("alloc_c_mem failed")));
     }
+}
+
+// The library writes its lines under no lock of its own: while one thread's
+// line is held open inside the log service, another thread's line still
+// arrives. The waits are bounded, so that a library that serialised its lines
+// fails here instead of hanging; the bound is no measure of speed.
+TEST_F(FailureLine, LinesOfTwoThreadsReachTheLogServiceAtOnce) {
+    constexpr std::chrono::seconds kPatience{30};
+    nivlo_stand_in::hold_next_line();
+    std::thread first([] { EXPECT_EQ(turn_off_light(99), LIGHT_SERVICE_NO_SUCH_LIGHT); });
+    const bool first_held = nivlo_stand_in::wait_for_held_line(kPatience);
+    std::thread second([] { EXPECT_EQ(turn_on_light(99, nullptr), LIGHT_SERVICE_NO_SUCH_LIGHT); });
+    const bool second_arrived = nivlo_stand_in::wait_for_lines(2, kPatience);
+    const auto lines_while_held = nivlo_stand_in::lines();
+    nivlo_stand_in::release_held_line();
+    second.join();
+    first.join();
+
+    EXPECT_TRUE(first_held);
+    EXPECT_TRUE(second_arrived);
+    EXPECT_THAT(lines_while_held, ElementsAre(failure_line("turn_off_light failed, ret = 1"),
+                                              failure_line("turn_on_light failed, ret = 1")));
 }
 
 }  // namespace

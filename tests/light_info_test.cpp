@@ -142,7 +142,8 @@ TEST_F(LightInfo, FailingServiceSkipsTheCallback) {
 }
 
 TEST_F(LightInfo, FailingCallbackResultIsReturnedWithAPlainLine) {
-    for (const std::int32_t result : {1, -1, 0x7FFFFFFF}) {
+    // -22 too: the caller's own value, though the library refuses with it as well.
+    for (const std::int32_t result : {1, -1, 0x7FFFFFFF, LIGHT_FFI_INVALID_ARGUMENT}) {
         nivlo_stand_in::reset({.private_switch = true});
         CallbackRecord record{.result = result};
 
@@ -152,6 +153,40 @@ TEST_F(LightInfo, FailingCallbackResultIsReturnedWithAPlainLine) {
         EXPECT_EQ(nivlo_stand_in::calls(), "L");
         EXPECT_THAT(nivlo_stand_in::lines(), ElementsAre(failure_line("alloc_c_mem failed")));
     }
+}
+
+// The callback may call every entry point, get_light_info included: each
+// nested call answers as it would alone, a nested failure writes its own line,
+// and the outer call's records stay as they were until its callback returns.
+TEST_F(LightInfo, CallbackMayCallEveryEntryPoint) {
+    struct Nested {
+        std::vector<unsigned char> before;
+        std::vector<unsigned char> after;
+        CallbackRecord inner;
+        std::vector<std::int32_t> statuses;
+    } nested;
+    const AllocCMemCallback reentering = [](void *context, void *, const OrvLightInfoOfC *records,
+                                            std::uint64_t records_size) -> std::int32_t {
+        auto &n = *static_cast<Nested *>(context);
+        const auto *bytes = reinterpret_cast<const unsigned char *>(records);
+        n.before.assign(bytes, bytes + records_size);
+        const LightEffect effect = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
+        const LightColorValue colors[] = {{0x00FF00}, {0x0000FF}};
+        n.statuses = {get_light_info(&CallbackRecord::callback, &n.inner, nullptr),
+                      turn_on_light(2, &effect), turn_on_multi_lights(2, colors, 2),
+                      turn_off_light(2), turn_off_light(99)};
+        n.after.assign(bytes, bytes + records_size);
+        return 0;
+    };
+
+    EXPECT_EQ(get_light_info(reentering, &nested, nullptr), 0);
+
+    EXPECT_THAT(nested.statuses, ElementsAre(0, 0, 0, 0, LIGHT_SERVICE_NO_SUCH_LIGHT));
+    EXPECT_EQ(nested.before.size(), 4 * kRecordSize);
+    EXPECT_EQ(nested.inner.bytes, nested.before);
+    EXPECT_EQ(nested.after, nested.before);
+    EXPECT_THAT(nivlo_stand_in::lines(),
+                ElementsAre(failure_line("turn_off_light failed, ret = 1")));
 }
 
 TEST_F(LightInfo, NullCallbackIsRefusedBeforeTheServiceIsAsked) {

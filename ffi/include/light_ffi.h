@@ -12,13 +12,38 @@
  * never hands memory to the caller to release. Every function may be called
  * from any thread, also concurrently; calls do not interact inside the library.
  *
- * Internal faults end the process instead of returning: the library running
- * out of memory, or the light service or a callback raising a C++ exception
- * instead of returning a result. No status is returned and no line is written.
+ * The functions are built noexcept (and declared so to C++), so whatever
+ * unwinds the stack into one of them ends the process through std::terminate
+ * instead of returning: a C++ exception raised by the light service, the log
+ * service or the callback; an exception of another language's runtime; the
+ * calling thread cancelled, or ended by pthread_exit, inside a call, in the
+ * callback or at a cancellation point inside the light or log service. The
+ * library running out of memory ends the process too. No status is returned
+ * and no line is written. So a callback returns normally, and a caller that
+ * cancels threads disables cancellation around each call
+ * (pthread_setcancelstate). A callback must not leave by longjmp either: the
+ * records and the light list would never be released, and C++ leaves a jump
+ * past them undefined.
+ *
+ * Re-entrancy: the callback may call any of the four functions, get_light_info
+ * included. A nested call behaves as one made alone, and the records the
+ * callback was given stay valid until it returns.
+ *
+ * The functions are not async-signal-safe: they allocate memory and write to
+ * the log, so a signal handler must not call them.
+ *
+ * The colour value (struct LightColorValue) and the effect record belong to
+ * the light service and are declared in its own header, light_service.h; on
+ * the device that is the platform's, and on a host the stand-in's, installed
+ * beside this one with the stand-ins. A caller that builds colours or effects
+ * includes it as well; this header needs nothing of it.
  *
  * Only the functions below are exported.
  */
-#ifndef LIGHT_FFI_H
+/* C89 and later; C++ from C++11 on, which has noexcept and static_assert. */
+#if defined(__cplusplus) && __cplusplus < 201103L
+#error "light_ffi.h needs C++11 or later when included from C++"
+#elif !defined(LIGHT_FFI_H)
 #define LIGHT_FFI_H
 
 #include <stddef.h>
@@ -35,14 +60,16 @@ extern "C" {
 
 /*
  * The one status of the library's own: an argument was refused before the
- * light service was called. The light service's statuses pass through
- * unchanged, so a caller tells this one apart only by its value.
+ * light service was called. The light service's statuses and the callback's
+ * result pass through unchanged, so a -22 from them looks the same: see
+ * get_light_info.
  */
 #define LIGHT_FFI_INVALID_ARGUMENT (-22)
 
 /*
  * One colour value: 4 bytes, 4-byte aligned. Its layout belongs to the light
- * service, whose header defines it; this library copies it bit for bit.
+ * service, whose header light_service.h defines it (on the stand-in a
+ * uint32_t 0x00RRGGBB); this library copies it bit for bit.
  */
 struct LightColorValue;
 
@@ -70,9 +97,11 @@ typedef struct OrvLightInfoOfC {
  *
  * context_a, context_b: get_light_info's own arguments, passed through unread.
  * records: the first of records_size / 28 records, back to back in the light
- *          service's order. Never null. For an empty list it is the address 4,
- *          which holds nothing and must not be read.
- * records_size: the size of the records in bytes, 28 per light.
+ *          service's order. Never null and always 4-byte aligned, the
+ *          alignment of the record, so that the records may be viewed as an
+ *          array of them even when there are none: for an empty list it is
+ *          the address 4, which holds nothing and must not be read.
+ * records_size: the size of the records in bytes, not a count: 28 per light.
  *
  * The records belong to the library and are valid only until the callback
  * returns: a caller that keeps them copies records_size bytes into storage of
@@ -94,6 +123,10 @@ typedef int32_t (*AllocCMemCallback)(void *context_a, void *context_b,
  * alloc_c_mem not called; or the callback's non-zero result, with the line
  * "alloc_c_mem failed" logged. A null alloc_c_mem is refused before the
  * service is called: LIGHT_FFI_INVALID_ARGUMENT, with "alloc_c_mem failed".
+ *
+ * So a result of -22 is any of three: the refusal of a null alloc_c_mem, the
+ * service's own status -22, or the callback's own result -22. A caller that
+ * must tell them apart passes a callback and returns no -22 from it.
  */
 LIGHT_FFI_API int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *context_a,
                                      void *context_b) LIGHT_FFI_NOEXCEPT;
@@ -103,7 +136,8 @@ LIGHT_FFI_API int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *contex
  *
  * light_id: passed to the light service bit for bit, never interpreted.
  * effect: the caller's effect record, whose layout belongs to the light
- *         service; handed to it unread and untested, so the service decides
+ *         service (a LightEffect of light_service.h, 16 bytes on the
+ *         stand-in); handed to it unread and untested, so the service decides
  *         what a null or unusable record means. Only borrowed for the call.
  *
  * Returns the service's status; a non-zero one is logged as
@@ -142,11 +176,17 @@ LIGHT_FFI_API int32_t turn_off_light(uint32_t light_id) LIGHT_FFI_NOEXCEPT;
 }
 #endif
 
-/* The record layout is ABI: any change to it must fail to compile. */
+/*
+ * The record layout is ABI: any change to it must fail to compile. Before C11
+ * the check is an array type whose size turns negative, and the alignment is
+ * left unchecked: C has no way to ask for it before _Alignof.
+ */
 #if defined(__cplusplus)
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) static_assert(condition, #name)
+#define LIGHT_FFI_ALIGNOF(type) alignof(type)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) _Static_assert(condition, #name)
+#define LIGHT_FFI_ALIGNOF(type) _Alignof(type)
 #else
 #define LIGHT_FFI_LAYOUT_CHECK(condition, name) \
     typedef char light_ffi_layout_check_##name[(condition) ? 1 : -1]
@@ -157,16 +197,9 @@ LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, name) == 0, name_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, first_value) == 16, first_value_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, second_value) == 20, second_value_offset);
 LIGHT_FFI_LAYOUT_CHECK(offsetof(OrvLightInfoOfC, third_value) == 24, third_value_offset);
-#if defined(__cplusplus)
-LIGHT_FFI_LAYOUT_CHECK(alignof(OrvLightInfoOfC) == 4, record_alignment);
-#else
-LIGHT_FFI_LAYOUT_CHECK(offsetof(
-                           struct {
-                               char c;
-                               OrvLightInfoOfC r;
-                           },
-                           r) == 4,
-                       record_alignment);
+#ifdef LIGHT_FFI_ALIGNOF
+LIGHT_FFI_LAYOUT_CHECK(LIGHT_FFI_ALIGNOF(OrvLightInfoOfC) == 4, record_alignment);
+#undef LIGHT_FFI_ALIGNOF
 #endif
 
 #undef LIGHT_FFI_LAYOUT_CHECK

@@ -1,6 +1,8 @@
 // How tests set the log stand-in's switches and read back what it was asked.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,22 @@ std::vector<Line> lines();
 // The calls recorded since reset, one letter each, in order: 'P' for
 // IsPrivateSwitchOn, 'D' for IsDebugOn, 'L' for NivloPrintNoDict.
 std::string calls();
+
+// Holding a line open, to show that lines from several threads reach the log
+// service at once. The next NivloPrintNoDict call, once its line is recorded,
+// waits inside the log service until release_held_line() or reset(). Only
+// recorded calls are held.
+void hold_next_line();
+
+// Waits until the held call is waiting, or until timeout: true if it is.
+bool wait_for_held_line(std::chrono::milliseconds timeout);
+
+// Waits until count lines have been recorded since reset, or until timeout:
+// true if they have.
+bool wait_for_lines(std::size_t count, std::chrono::milliseconds timeout);
+
+// Lets the held call return.
+void release_held_line();
 
 // Counted whether or not calls are recorded.
 std::uint64_t private_switch_queries();

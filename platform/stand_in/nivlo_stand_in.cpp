@@ -6,6 +6,7 @@
 //   NIVLO_OUTPUT=none       lines are not written to standard error
 // Lines go to standard error as "<LEVEL> <domain>/<tag>: <message>".
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,9 @@ bool env_is(const char *name, const char *value) {
     return set != nullptr && std::strcmp(set, value) == 0;
 }
 
+// Whether a line is to be held open, or is being held.
+enum class Hold { none, next_line, holding };
+
 struct Log {
     std::atomic<bool> private_switch{env_is("NIVLO_PRIVATE_SWITCH", "1")};
     std::atomic<bool> debug{env_is("NIVLO_DEBUG", "1")};
@@ -31,9 +35,13 @@ struct Log {
     std::atomic<std::uint64_t> debug_queries{0};
     std::atomic<std::uint64_t> lines_written{0};
 
-    std::mutex mutex;  // guards lines and calls
+    std::mutex mutex;  // guards lines, calls and the hold
     std::vector<Line> lines;
     std::string calls;
+
+    // Told of every recorded line and of every change to the hold.
+    std::condition_variable changed;
+    Hold hold = Hold::none;
 
     void note(char call) {
         if (record.load(std::memory_order_relaxed)) {
@@ -79,6 +87,33 @@ void reset(const Settings &settings) {
     l.lines_written = 0;
     l.lines.clear();
     l.calls.clear();
+    l.hold = Hold::none;
+    l.changed.notify_all();
+}
+
+void hold_next_line() {
+    Log &l = stand_in();
+    const std::lock_guard lock(l.mutex);
+    l.hold = Hold::next_line;
+}
+
+bool wait_for_held_line(std::chrono::milliseconds timeout) {
+    Log &l = stand_in();
+    std::unique_lock lock(l.mutex);
+    return l.changed.wait_for(lock, timeout, [&] { return l.hold == Hold::holding; });
+}
+
+bool wait_for_lines(std::size_t count, std::chrono::milliseconds timeout) {
+    Log &l = stand_in();
+    std::unique_lock lock(l.mutex);
+    return l.changed.wait_for(lock, timeout, [&] { return l.lines.size() >= count; });
+}
+
+void release_held_line() {
+    Log &l = stand_in();
+    const std::lock_guard lock(l.mutex);
+    l.hold = Hold::none;
+    l.changed.notify_all();
 }
 
 void set_private_switch(bool on) {
@@ -112,6 +147,7 @@ std::uint64_t lines_written() {
 
 }  // namespace nivlo_stand_in
 
+using nivlo_stand_in::Hold;
 using nivlo_stand_in::level_name;
 using nivlo_stand_in::stand_in;
 
@@ -134,9 +170,17 @@ extern "C" int NivloPrintNoDict(int type, int level, unsigned int domain, const 
     auto &l = stand_in();
     l.lines_written.fetch_add(1, std::memory_order_relaxed);
     if (l.record.load(std::memory_order_relaxed)) {
-        const std::lock_guard lock(l.mutex);
+        std::unique_lock lock(l.mutex);
         l.calls += 'L';
         l.lines.push_back({type, level, domain, tag, message});
+        const bool held = l.hold == Hold::next_line;
+        if (held) {
+            l.hold = Hold::holding;
+        }
+        l.changed.notify_all();
+        if (held) {
+            l.changed.wait(lock, [&] { return l.hold != Hold::holding; });
+        }
     }
     if (l.print.load(std::memory_order_relaxed)) {
         // One call per line, so lines from several threads do not interleave.

@@ -74,6 +74,7 @@ constexpr std::size_t kMaxWatched = 64;
 // operator new must not allocate to keep its books.
 struct Watch {
     bool active = false;
+    bool whole_thread = false;
     bool fail_next = false;
     std::size_t count = 0;
     std::array<std::size_t, kMaxWatched> sizes{};
@@ -103,7 +104,7 @@ void *allocate(std::size_t size, const void *caller) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    if (from_library && watch.active && watch.count < kMaxWatched) {
+    if ((from_library || watch.whole_thread) && watch.active && watch.count < kMaxWatched) {
         watch.sizes[watch.count] = size;
         watch.live[watch.count] = block;
         ++watch.count;
@@ -124,9 +125,10 @@ void release(void *block) noexcept {
 
 }  // namespace
 
-LibraryAllocations::LibraryAllocations() {
+LibraryAllocations::LibraryAllocations(Counted counted) {
     library();  // found before watching, outside any allocation
     watch = Watch{};
+    watch.whole_thread = counted == Counted::whole_thread;
     watch.active = true;
 }
 

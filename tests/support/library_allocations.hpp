@@ -1,8 +1,10 @@
-// Watches the heap allocations that liblight_ffi.z.so's own code makes.
+// Watches the heap allocations that liblight_ffi.z.so's own code makes, or
+// every allocation a thread makes while it calls the library.
 //
 // The test program replaces the global operator new and delete; an allocation
 // counts as the library's when the call to operator new comes from the
-// library's code. The stand-ins' allocations, and the test's, are left out.
+// library's code. The stand-ins' allocations, and the test's, are left out
+// unless the watch counts the whole thread.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +12,24 @@
 
 namespace test_support {
 
+// Whose allocations a watch counts.
+enum class Counted {
+    library_code,  // those made from the library's code
+    whole_thread,  // every one the thread makes: the library's, the stand-ins', the test's
+};
+
 // Watches the calling thread from construction to destruction.
 class LibraryAllocations {
   public:
-    LibraryAllocations();
+    explicit LibraryAllocations(Counted counted = Counted::library_code);
     ~LibraryAllocations();
     LibraryAllocations(const LibraryAllocations &) = delete;
     LibraryAllocations &operator=(const LibraryAllocations &) = delete;
 
-    // The size of every allocation the library made, in order.
+    // The size of every allocation counted, in order.
     std::vector<std::size_t> sizes() const;
 
-    // How many of those the library has not released.
+    // How many of those have not been released.
     std::size_t outstanding() const;
 };
 
