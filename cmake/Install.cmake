@@ -42,4 +42,7 @@ if(LIGHT_FFI_INSTALL_STAND_INS)
         service/include/light_service.hpp
         platform/include/nivlo_log.h
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+    # The rule that lets the group "leds" switch the machine's LEDs through the
+    # light service, where udev looks under the prefix.
+    install(FILES service/led_class/70-light-service-leds.rules DESTINATION lib/udev/rules.d)
 endif()

@@ -91,6 +91,10 @@ static const char *status_name(int32_t status) {
             return "unusable colours";
         case LIGHT_SERVICE_UNSUPPORTED:
             return "not supported by this light";
+        case LIGHT_SERVICE_PERMISSION_DENIED:
+            return "permission denied";
+        case LIGHT_SERVICE_IO_ERROR:
+            return "input/output error";
         case LIGHT_FFI_INVALID_ARGUMENT:
             return "invalid argument";
         default:

@@ -40,11 +40,13 @@ typedef struct LightEffect {
 /* The service's statuses. */
 enum {
     LIGHT_SERVICE_OK = 0,
-    LIGHT_SERVICE_NO_SUCH_LIGHT = 1, /* the light id names no light */
-    LIGHT_SERVICE_BAD_EFFECT = 2,    /* null effect record, unknown mode, blink without times */
-    LIGHT_SERVICE_BAD_COLOR = 3,     /* reserved colour bits set, or no colour, or more colours
-                                        than the light has zones */
-    LIGHT_SERVICE_UNSUPPORTED = 4    /* the light lacks the capability the call needs */
+    LIGHT_SERVICE_NO_SUCH_LIGHT = 1,     /* the light id names no light */
+    LIGHT_SERVICE_BAD_EFFECT = 2,        /* null effect record, unknown mode, blink without times */
+    LIGHT_SERVICE_BAD_COLOR = 3,         /* reserved colour bits set, or no colour, or more colours
+                                            than the light has zones */
+    LIGHT_SERVICE_UNSUPPORTED = 4,       /* the light lacks the capability the call needs */
+    LIGHT_SERVICE_PERMISSION_DENIED = 5, /* the light may not be read or switched by this user */
+    LIGHT_SERVICE_IO_ERROR = 6           /* the light could not be read or switched */
 };
 
 /*

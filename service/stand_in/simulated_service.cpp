@@ -13,6 +13,7 @@
 
 #include "light_service_control.hpp"
 #include "simulated_device.hpp"
+#include "simulated_service.hpp"
 
 namespace simulated_light_service {
 namespace {
@@ -135,18 +136,12 @@ void benchmark_mode(std::int32_t status, std::vector<OrvLightInfo> lights) {
     benchmark.on.store(true, std::memory_order_release);
 }
 
-}  // namespace simulated_light_service
-
-using simulated_light_service::benchmarking;
-using simulated_light_service::Operation;
-using simulated_light_service::Received;
-
 std::int32_t get_info(std::vector<OrvLightInfo> &lights) {
     if (const auto *bench = benchmarking()) {
         lights.insert(lights.end(), bench->lights.begin(), bench->lights.end());
         return bench->status;
     }
-    auto &s = simulated_light_service::state();
+    auto &s = state();
     const std::lock_guard lock(s.mutex);
     const auto scripted = enter(s, Operation::get_info, [](Received &) {});
     lights.insert(lights.end(), s.lights.begin(), s.lights.end());
@@ -157,7 +152,7 @@ std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
     if (const auto *bench = benchmarking()) {
         return bench->status;
     }
-    auto &s = simulated_light_service::state();
+    auto &s = state();
     const std::lock_guard lock(s.mutex);
     const auto scripted = enter(s, Operation::turn_on, [&](Received &received) {
         received.light_id = light_id;
@@ -167,20 +162,18 @@ std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
         return *scripted;
     }
     const OrvLightInfo *light = find_light(s, light_id);
-    return light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT
-                            : simulated_light_service::answer_turn_on(*light, effect.record());
+    return light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : answer_turn_on(*light, effect.record());
 }
 
 std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> colors) {
     if (const auto *bench = benchmarking()) {
         return bench->status;
     }
-    auto &s = simulated_light_service::state();
+    auto &s = state();
     const std::lock_guard lock(s.mutex);
     const OrvLightInfo *light = find_light(s, light_id);
-    const std::int32_t answer = light == nullptr
-                                    ? LIGHT_SERVICE_NO_SUCH_LIGHT
-                                    : simulated_light_service::answer_turn_on_multi(*light, colors);
+    const std::int32_t answer =
+        light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : answer_turn_on_multi(*light, colors);
     // Keeping the list as received moves it, so the service allocates nothing.
     const auto scripted = enter(s, Operation::turn_on_multi, [&](Received &received) {
         received.light_id = light_id;
@@ -193,7 +186,7 @@ std::int32_t turn_off(std::uint32_t light_id) {
     if (const auto *bench = benchmarking()) {
         return bench->status;
     }
-    auto &s = simulated_light_service::state();
+    auto &s = state();
     const std::lock_guard lock(s.mutex);
     const auto scripted =
         enter(s, Operation::turn_off, [&](Received &received) { received.light_id = light_id; });
@@ -202,3 +195,5 @@ std::int32_t turn_off(std::uint32_t light_id) {
     }
     return find_light(s, light_id) == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : LIGHT_SERVICE_OK;
 }
+
+}  // namespace simulated_light_service

@@ -1,0 +1,54 @@
+// liblight_service.so, the host's light service: which service answers.
+//
+// The environment variable LIGHT_SERVICE_LEDS is read once per process, when
+// the first operation is called, and its answer holds until the process ends.
+// When it names a folder (normally /sys/class/leds), every operation answers
+// from the Linux LED class devices in it (led_class/). When it is unset or
+// empty, the simulated device answers (stand_in/), which tests script.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "led_class_service.hpp"
+#include "light_service.hpp"
+#include "simulated_service.hpp"
+
+namespace {
+
+// Apart from the operations, so that their way past the choice stays short.
+[[gnu::cold, gnu::noinline]] std::string folder_from_environment() {
+    const char *value = std::getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The LED folder, or empty for the simulated device.
+const std::string &led_folder() {
+    static const std::string folder = folder_from_environment();
+    return folder;
+}
+
+}  // namespace
+
+std::int32_t get_info(std::vector<OrvLightInfo> &lights) {
+    const std::string &folder = led_folder();
+    return folder.empty() ? simulated_light_service::get_info(lights)
+                          : led_class::get_info(folder, lights);
+}
+
+std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
+    const std::string &folder = led_folder();
+    return folder.empty() ? simulated_light_service::turn_on(light_id, effect)
+                          : led_class::turn_on(folder, light_id, effect);
+}
+
+std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> colors) {
+    const std::string &folder = led_folder();
+    return folder.empty() ? simulated_light_service::turn_on_multi(light_id, std::move(colors))
+                          : led_class::turn_on_multi(folder, light_id, colors);
+}
+
+std::int32_t turn_off(std::uint32_t light_id) {
+    const std::string &folder = led_folder();
+    return folder.empty() ? simulated_light_service::turn_off(light_id)
+                          : led_class::turn_off(folder, light_id);
+}

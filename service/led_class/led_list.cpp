@@ -1,0 +1,74 @@
+// get_info over the LED folder: every LED in byte order of its name, with its
+// id, its capabilities and one colour zone. At most three attributes of each
+// LED are opened: max_brightness, trigger and multi_index.
+#include <algorithm>
+#include <iterator>
+
+#include "attribute_files.hpp"
+#include "attribute_text.hpp"
+#include "led_class_service.hpp"
+#include "led_folder.hpp"
+#include "led_parts.hpp"
+
+namespace led_class {
+namespace {
+
+// An attribute that may be missing or unreadable: either way the LED lacks
+// what it would give, and the list still shows the LED.
+bool lists_timer(const Folder &folder, const std::string &name) {
+    const ReadResult read = read_attribute(folder.fd(), name + "/trigger", kTriggerLimit);
+    const auto triggers = read.error == 0 ? parse_trigger_list(read.text) : std::nullopt;
+    return triggers && triggers->has_timer;
+}
+
+bool shows_colours(const Folder &folder, const std::string &name) {
+    const ReadResult read = read_attribute(folder.fd(), name + "/multi_index", kPartsLimit);
+    const auto parts = read.error == 0 ? parse_words(read.text) : std::nullopt;
+    return parts && has_rgb(*parts);
+}
+
+// Leaves out every light whose id another shares; lights is in name order.
+void drop_shared_ids(std::vector<OrvLightInfo> &lights, std::size_t first) {
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = first; i < lights.size(); ++i) {
+        ids.push_back(lights[i].first_value);
+    }
+    std::sort(ids.begin(), ids.end());
+    const auto shared = [&ids](const OrvLightInfo &light) {
+        const auto [from, to] = std::equal_range(ids.begin(), ids.end(), light.first_value);
+        return std::distance(from, to) > 1;
+    };
+    lights.erase(
+        std::remove_if(lights.begin() + static_cast<std::ptrdiff_t>(first), lights.end(), shared),
+        lights.end());
+}
+
+}  // namespace
+
+std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> &lights) {
+    const Folder folder(folder_path);
+    std::vector<std::string> names;
+    if (const std::int32_t status = folder.entry_names(names); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    std::sort(names.begin(), names.end());  // char_traits order: bytes, unsigned, as strcmp
+    const std::size_t first = lights.size();
+    for (const std::string &name : names) {
+        Led led;
+        if (!read_led(folder, name, led)) {
+            continue;
+        }
+        std::uint32_t capabilities = 0;
+        if (lists_timer(folder, name)) {
+            capabilities |= LIGHT_CAP_BLINK;
+        }
+        if (shows_colours(folder, name)) {
+            capabilities |= LIGHT_CAP_COLOR;
+        }
+        lights.push_back({name, led_id(name), capabilities, 1});
+    }
+    drop_shared_ids(lights, first);
+    return LIGHT_SERVICE_OK;
+}
+
+}  // namespace led_class

@@ -1,0 +1,201 @@
+// turn_on, turn_on_multi and turn_off over the LED folder. Each call first
+// finds the LED, checks every argument and reads what it needs, and only then
+// writes, step by step in a fixed order, stopping at the first step that
+// fails. A call that answers for its arguments has written nothing.
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "attribute_files.hpp"
+#include "attribute_text.hpp"
+#include "led_class_service.hpp"
+#include "led_folder.hpp"
+#include "led_parts.hpp"
+
+namespace led_class {
+namespace {
+
+struct Step {
+    const char *attribute;
+    std::string text;
+    bool may_be_missing = false;  // only "trigger <- none": no trigger, none to end
+};
+using Plan = std::vector<Step>;
+
+std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
+    for (const Step &step : plan) {
+        const int error = write_attribute(folder.fd(), led.name + "/" + step.attribute, step.text);
+        if (error == 0) {
+            continue;
+        }
+        const std::int32_t status = failure_status(folder, led.name, error);
+        if (!(step.may_be_missing && error == ENOENT && status == LIGHT_SERVICE_IO_ERROR)) {
+            return status;
+        }
+    }
+    return LIGHT_SERVICE_OK;
+}
+
+// Reads an attribute that the LED may lack: text stays empty when it does.
+std::int32_t read_optional(const Folder &folder, const Led &led, const char *attribute,
+                           std::size_t limit, std::optional<std::string> &text) {
+    ReadResult read = read_attribute(folder.fd(), led.name + "/" + attribute, limit);
+    if (read.error == 0) {
+        text = std::move(read.text);
+        return LIGHT_SERVICE_OK;
+    }
+    const std::int32_t status = failure_status(folder, led.name, read.error);
+    return read.error == ENOENT && status == LIGHT_SERVICE_IO_ERROR ? LIGHT_SERVICE_OK : status;
+}
+
+void add_trigger_end(Plan &plan) {
+    plan.push_back({"trigger", "none", true});
+}
+
+// The steps that show color: brightness, after multi_intensity on a
+// multicolour LED.
+std::int32_t plan_level(const Folder &folder, const Led &led, LightColorValue color, Plan &plan) {
+    const std::string level = std::to_string(scaled(level_of(color), led.max_brightness));
+    std::optional<std::string> index_text;
+    if (const auto status = read_optional(folder, led, "multi_index", kPartsLimit, index_text);
+        status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    if (!index_text) {
+        plan.push_back({"brightness", level});
+        return LIGHT_SERVICE_OK;
+    }
+    const auto parts = parse_words(*index_text);
+    if (!parts) {
+        return LIGHT_SERVICE_IO_ERROR;
+    }
+    std::optional<std::string> ceilings_text;
+    if (const auto status =
+            read_optional(folder, led, "multi_max_intensity", kPartsLimit, ceilings_text);
+        status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    std::vector<std::uint32_t> ceilings(parts->size(), led.max_brightness);
+    if (ceilings_text) {
+        auto own = parse_numbers(*ceilings_text, parts->size());
+        if (!own) {
+            return LIGHT_SERVICE_IO_ERROR;
+        }
+        ceilings = std::move(*own);
+    }
+    if (has_rgb(*parts)) {
+        plan.push_back({"multi_intensity", rgb_intensities(*parts, ceilings, color)});
+        plan.push_back({"brightness", std::to_string(led.max_brightness)});
+    } else {
+        plan.push_back({"multi_intensity", full_intensities(ceilings)});
+        plan.push_back({"brightness", level});
+    }
+    return LIGHT_SERVICE_OK;
+}
+
+Plan off_plan() {
+    Plan plan;
+    add_trigger_end(plan);
+    plan.push_back({"brightness", "0"});
+    return plan;
+}
+
+std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color) {
+    if ((color.rgb & LIGHT_COLOR_RESERVED_BITS) != 0) {
+        return LIGHT_SERVICE_BAD_COLOR;
+    }
+    if (color.rgb == 0) {
+        return run(folder, led, off_plan());
+    }
+    Plan plan;
+    add_trigger_end(plan);
+    if (const auto status = plan_level(folder, led, color, plan); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    return run(folder, led, plan);
+}
+
+std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect) {
+    if (effect.on_ms == 0 || effect.off_ms == 0) {
+        return LIGHT_SERVICE_BAD_EFFECT;
+    }
+    if ((effect.color.rgb & LIGHT_COLOR_RESERVED_BITS) != 0) {
+        return LIGHT_SERVICE_BAD_COLOR;
+    }
+    if (effect.color.rgb == 0) {
+        return run(folder, led, off_plan());
+    }
+    std::optional<std::string> triggers_text;
+    if (const auto status = read_optional(folder, led, "trigger", kTriggerLimit, triggers_text);
+        status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    if (!triggers_text) {
+        return LIGHT_SERVICE_UNSUPPORTED;
+    }
+    const auto triggers = parse_trigger_list(*triggers_text);
+    if (!triggers) {
+        return LIGHT_SERVICE_IO_ERROR;
+    }
+    if (!triggers->has_timer) {
+        return LIGHT_SERVICE_UNSUPPORTED;
+    }
+    Plan plan;
+    if (const auto status = plan_level(folder, led, effect.color, plan);
+        status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    plan.push_back({"trigger", "timer"});
+    plan.push_back({"delay_on", std::to_string(effect.on_ms)});
+    plan.push_back({"delay_off", std::to_string(effect.off_ms)});
+    return run(folder, led, plan);
+}
+
+}  // namespace
+
+std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
+                     OrvLightEffect effect) {
+    const Folder folder(folder_path);
+    Led led;
+    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    if (effect.record() == nullptr) {
+        return LIGHT_SERVICE_BAD_EFFECT;
+    }
+    LightEffect record{};
+    std::memcpy(&record, effect.record(), sizeof record);
+    switch (record.mode) {
+        case LIGHT_EFFECT_STEADY:
+            return steady(folder, led, record.color);
+        case LIGHT_EFFECT_BLINK:
+            return blink(folder, led, record);
+        default:
+            return LIGHT_SERVICE_BAD_EFFECT;
+    }
+}
+
+std::int32_t turn_on_multi(const std::string &folder_path, std::uint32_t light_id,
+                           const std::vector<LightColorValue> &colors) {
+    const Folder folder(folder_path);
+    Led led;
+    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    // Every LED is one colour zone.
+    if (colors.size() != 1) {
+        return LIGHT_SERVICE_BAD_COLOR;
+    }
+    return steady(folder, led, colors.front());
+}
+
+std::int32_t turn_off(const std::string &folder_path, std::uint32_t light_id) {
+    const Folder folder(folder_path);
+    Led led;
+    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    return run(folder, led, off_plan());
+}
+
+}  // namespace led_class
