@@ -2,11 +2,11 @@
 # libc++, libc++abi and LLVM libunwind for arm64 from the folder that
 # cmake/fetch_aarch64_llvm_runtime.sh lays out. The C library, the start files
 # and the compiler's support library (libgcc, for which this machine's clang
-# has no arm64 compiler-rt) come from Debian's GNU cross toolchain. What it
-# builds runs under QEMU's user-mode emulation, with the runtime's folder on
-# the emulated loader's path.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
+# has no arm64 compiler-rt) come from Debian's GNU cross toolchain, whose
+# sysroot and emulator settings this takes over. What it builds runs under
+# QEMU's user-mode emulation, with the runtime's folder on the emulated
+# loader's path.
+include("${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake")
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
@@ -20,13 +20,6 @@ if(NOT EXISTS "${llvm_runtime}/lib/libc++.so.1")
         "run cmake/fetch_aarch64_llvm_runtime.sh first")
 endif()
 
-set(aarch64_sysroot /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH "${aarch64_sysroot}")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
 # The arm64 headers of libc++, in place of the machine's own. CMake hands the
 # compile flags to the link too, where -nostdinc++ has nothing to do. The
 # linker script libc++.so names libunwind and libc++abi beside libc++.so.1,
@@ -38,5 +31,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${llvm_link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${llvm_link_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${llvm_link_flags}")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    qemu-aarch64 -L "${aarch64_sysroot}" -E "LD_LIBRARY_PATH=${llvm_runtime}/lib")
+list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E "LD_LIBRARY_PATH=${llvm_runtime}/lib")
