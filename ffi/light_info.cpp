@@ -40,6 +40,12 @@ void copy_name(char (&field)[16], std::string_view name) noexcept {
     }
 }
 
+// make_unique_for_overwrite, which libc++ 14 lacks: new[] of a trivial type
+// leaves the array uninitialised.
+std::unique_ptr<OrvLightInfoOfC[]> uninitialised_records(std::size_t count) {
+    return std::unique_ptr<OrvLightInfoOfC[]>(new OrvLightInfoOfC[count]);
+}
+
 // One allocation of exactly one record per light, none for no light. Each
 // record is written whole, a zero name and the three words, before its name is
 // copied over it, so the array needs no clearing first.
@@ -47,7 +53,7 @@ std::unique_ptr<OrvLightInfoOfC[]> to_records(const std::vector<OrvLightInfo> &l
     if (lights.empty()) {
         return nullptr;
     }
-    auto records = std::make_unique_for_overwrite<OrvLightInfoOfC[]>(lights.size());
+    std::unique_ptr<OrvLightInfoOfC[]> records = uninitialised_records(lights.size());
     OrvLightInfoOfC *record = records.get();
     for (const OrvLightInfo &light : lights) {
         *record = {.name = {},

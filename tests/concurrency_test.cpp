@@ -208,11 +208,12 @@ TEST_F(Concurrency, EveryThreadGetsItsStatusesAndEveryLineArrivesWholeOnce) {
     }
     SwitchFlipper::start_masked();
     SwitchFlipper flipper;
-    {
-        std::vector<std::jthread> threads;
-        for (std::uint32_t t = 0; t < kThreads; ++t) {
-            threads.emplace_back(run_thread, t, std::ref(tallies[t]));
-        }
+    std::vector<std::thread> threads;
+    for (std::uint32_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back(run_thread, t, std::ref(tallies[t]));
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
     }
     flipper.stop();
 

@@ -72,7 +72,7 @@ struct Benchmark {
     std::int32_t status = 0;
     std::vector<OrvLightInfo> lights;
 };
-constinit Benchmark benchmark;
+Benchmark benchmark;
 
 const Benchmark *benchmarking() {
     return benchmark.on.load(std::memory_order_acquire) ? &benchmark : nullptr;

@@ -3,11 +3,14 @@
 # the ELF headers are read, so a cross-built library is checked on the build
 # machine just as a native one.
 #
-# usage: check_elf.sh READELF LIBRARY PROPERTY
+# usage: check_elf.sh READELF LIBRARY CXX_LIBRARY PROPERTY
+# where CXX_LIBRARY, libstdc++ or libc++, is the C++ standard library that the
+# library was built with.
 set -eu
 readelf=$1
 library=$2
-property=$3
+cxx_library=$3
+property=$4
 
 fail() {
     echo "$library: $*" >&2
@@ -39,19 +42,27 @@ check_soname() {
     [ "$soname" = liblight_ffi.z.so ] || fail "has the SONAME '$soname'"
 }
 
-# The platform's two libraries and the C and C++ runtimes, nothing else. The
-# dynamic loader is part of the C runtime: some targets import the stack
-# protector's guard from it.
+# The platform's two libraries, the C runtime and the runtime of the C++
+# standard library it was built with, nothing else: never the other C++
+# runtime, nor the other toolchain's unwinder. The dynamic loader is part of
+# the C runtime: some targets import the stack protector's guard from it.
 check_needed() {
+    case $cxx_library in
+    libstdc++) cxx_runtime="libstdc++.so.6" cxx_support="libgcc_s.so.1" ;;
+    libc++) cxx_runtime="libc++.so.1" cxx_support="libc++abi.so.1 libunwind.so.1" ;;
+    *) fail "no C++ standard library named '$cxx_library'" ;;
+    esac
     needed=$(dynamic_section | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-    for required in liblight_service.so libnivlo.so libc.so.6 libstdc++.so.6; do
+    for required in liblight_service.so libnivlo.so libc.so.6 $cxx_runtime; do
         echo "$needed" | grep -qxF "$required" || fail "does not need $required"
     done
+    allowed=" liblight_service.so libnivlo.so libc.so.6 libm.so.6 $cxx_runtime $cxx_support "
     for library_needed in $needed; do
         case $library_needed in
-        liblight_service.so | libnivlo.so) ;;
-        libc.so.6 | ld-linux-*.so.*) ;;
-        libstdc++.so.6 | libgcc_s.so.1 | libm.so.6) ;;
+        ld-linux-*.so.*) continue ;;
+        esac
+        case $allowed in
+        *" $library_needed "*) ;;
         *) fail "needs $library_needed" ;;
         esac
     done

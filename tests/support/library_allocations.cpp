@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "light_ffi.h"
 
@@ -87,7 +88,8 @@ void say(const char *text, std::size_t size) {
     char *end = line.data();
     end = std::copy(text, text + std::strlen(text), end);
     end = std::to_chars(end, line.data() + 64, size).ptr;
-    end = std::copy(" bytes refused\n", " bytes refused\n" + 15, end);
+    constexpr std::string_view kTail = " bytes refused\n";
+    end = std::copy(kTail.begin(), kTail.end(), end);
     [[maybe_unused]] const auto written = write(STDERR_FILENO, line.data(), end - line.data());
 }
 

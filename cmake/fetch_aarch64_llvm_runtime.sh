@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Lays out LLVM 14's runtime for 64-bit Arm (libc++, libc++abi and libunwind,
+# libraries and headers, and compiler-rt's builtins and start files) in
+# build/aarch64-llvm-runtime, where cmake/aarch64-linux-gnu-llvm.cmake looks
+# for it. Debian's arm64 packages of it cannot be installed beside the
+# machine's own, with which they share file names, so they are downloaded and
+# unpacked into the folder instead. Does nothing when the folder holds what the
+# toolchain file needs. Needs root the first time, to add arm64 to apt's
+# architectures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+folder=build/aarch64-llvm-runtime
+llvm=$folder/usr/lib/llvm-14
+if [ -e "$llvm/lib/libc++.so.1" ] &&
+    [ -e "$llvm/lib/clang/14.0.6/lib/linux/libclang_rt.builtins-aarch64.a" ]; then
+    exit 0
+fi
+
+packages=(libc++1-14 libc++-14-dev libc++abi1-14 libc++abi-14-dev libunwind-14 libunwind-14-dev
+    libclang-rt-14-dev)
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+fi
+# The arm64 package lists come with the first update after the architecture
+# is added.
+if ! apt-cache show libc++1-14:arm64 >/dev/null 2>&1; then
+    apt-get update
+fi
+
+# apt downloads as its own user, which must be able to write the folder.
+downloads=$(mktemp -d)
+trap 'rm -rf "$downloads" "$folder.partial"' EXIT
+chown _apt "$downloads"
+(cd "$downloads" && apt-get download "${packages[@]/%/:arm64}")
+
+# Unpacked beside the folder first, so that an interrupted run leaves none.
+mkdir -p "$folder.partial"
+for package in "$downloads"/*.deb; do
+    dpkg-deb -x "$package" "$folder.partial"
+done
+rm -rf "$folder"
+mv "$folder.partial" "$folder"
