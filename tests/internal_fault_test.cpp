@@ -28,6 +28,17 @@ using ::testing::Not;
 
 constexpr char kReturned[] = "call returned status ";
 
+// What a thread's cancellation inside a call leaves on standard error. The C
+// library unwinds a cancelled thread with the GNU unwinder, which it loads
+// itself: the GNU C++ runtime then meets the noexcept entry point and calls
+// std::terminate, while LLVM's C++ runtime cannot read that unwinder's frames,
+// and the process dies of a fault without a word.
+#if defined(_LIBCPP_VERSION)
+constexpr char kCancellationEnd[] = "";
+#else
+constexpr char kCancellationEnd[] = "terminat";
+#endif
+
 void print_status(std::int32_t status) {
     std::fprintf(stderr, "%s%d\n", kReturned, status);
 }
@@ -109,7 +120,7 @@ TEST_F(InternalFaultDeathTest, ThreadCancelledInTheCallbackEndsTheProcess) {
                      print_status(get_light_info(cancelling, nullptr, nullptr));
                      return nullptr;
                  }),
-                 ended_by("terminat"));
+                 ended_by(kCancellationEnd));
 }
 
 // A cancellation already pending meets a cancellation point inside the call:
@@ -120,7 +131,7 @@ TEST_F(InternalFaultDeathTest, CancellationPendingAtACallEndsTheProcess) {
                      print_status(turn_off_light(99));
                      return nullptr;
                  }),
-                 AllOf(HasSubstr("terminat"), Not(HasSubstr(kReturned))));
+                 AllOf(HasSubstr(kCancellationEnd), Not(HasSubstr(kReturned))));
 }
 
 // What a caller that cancels threads does instead: with cancellation disabled

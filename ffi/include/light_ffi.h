@@ -17,7 +17,10 @@
  * instead of returning: a C++ exception raised by the light service, the log
  * service or the callback; an exception of another language's runtime; the
  * calling thread cancelled, or ended by pthread_exit, inside a call, in the
- * callback or at a cancellation point inside the light or log service. The
+ * callback or at a cancellation point inside the light or log service (where
+ * the library is built with LLVM's C++ runtime over the GNU C library, a
+ * cancellation ends the process by a crash instead: the C library unwinds it
+ * with the GNU unwinder, whose frames that runtime cannot read). The
  * library running out of memory ends the process too. No status is returned
  * and no line is written. So a callback returns normally, and a caller that
  * cancels threads disables cancellation around each call
