@@ -19,6 +19,8 @@ STATUS_NAMES = {
     2: "unusable effect",
     3: "unusable colours",
     4: "not supported by this light",
+    5: "permission denied",
+    6: "input/output error",
     -22: "invalid argument, refused by the library",
 }
 
