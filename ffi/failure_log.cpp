@@ -32,9 +32,9 @@ void print(const char *message) noexcept {
     NivloPrintNoDict(kLogType, kLogLevel, kLogDomain, kTag, message);
 }
 
-}  // namespace
-
-void log_failure(LogText prefix, std::int32_t status) noexcept {
+// The line of a failing status. Both writers below take a copy of it, so that
+// neither pays for a call to the other.
+[[gnu::always_inline]] inline void write_status_line(LogText prefix, std::int32_t status) noexcept {
     // The switches are asked before anything is built; debug mode matters only
     // while the privacy switch is on.
     const bool masked = IsPrivateSwitchOn() && !IsDebugOn();
@@ -48,6 +48,17 @@ void log_failure(LogText prefix, std::int32_t status) noexcept {
     }
     *end = '\0';
     print(line.data());
+}
+
+}  // namespace
+
+void log_failure(LogText prefix, std::int32_t status) noexcept {
+    write_status_line(prefix, status);
+}
+
+std::int32_t logged_failure(LogText prefix, std::int32_t status) noexcept {
+    write_status_line(prefix, status);
+    return status;
 }
 
 void log_failure_text(LogText text) noexcept {

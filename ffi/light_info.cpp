@@ -70,9 +70,8 @@ extern "C" std::int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *cont
     }
 
     std::vector<OrvLightInfo> lights;
-    const std::int32_t status =
-        light_ffi::logged_status(get_info(lights), "get_info failed, ret = ");
-    if (status != 0) {
+    if (const std::int32_t status = get_info(lights); status != 0) [[unlikely]] {
+        light_ffi::log_failure("get_info failed, ret = ", status);
         return status;
     }
 
