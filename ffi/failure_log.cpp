@@ -32,9 +32,9 @@ void print(const char *message) noexcept {
     NivloPrintNoDict(kLogType, kLogLevel, kLogDomain, kTag, message);
 }
 
-// The line of a failing status. Both writers below take a copy of it, so that
-// neither pays for a call to the other.
-[[gnu::always_inline]] inline void write_status_line(LogText prefix, std::int32_t status) noexcept {
+}  // namespace
+
+void log_failure(LogText prefix, std::int32_t status) noexcept {
     // The switches are asked before anything is built; debug mode matters only
     // while the privacy switch is on.
     const bool masked = IsPrivateSwitchOn() && !IsDebugOn();
@@ -50,14 +50,10 @@ void print(const char *message) noexcept {
     print(line.data());
 }
 
-}  // namespace
-
-void log_failure(LogText prefix, std::int32_t status) noexcept {
-    write_status_line(prefix, status);
-}
-
-std::int32_t logged_failure(LogText prefix, std::int32_t status) noexcept {
-    write_status_line(prefix, status);
+// With log_failure inlined, so that the switching entry points' failures pay
+// for no call beyond the tail call that reaches here.
+[[gnu::flatten]] std::int32_t logged_failure(LogText prefix, std::int32_t status) noexcept {
+    log_failure(prefix, status);
     return status;
 }
 
