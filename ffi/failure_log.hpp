@@ -41,10 +41,10 @@ class LogText {
 // Writes text as it stands; no switch is asked.
 [[gnu::cold]] void log_failure_text(LogText text) noexcept;
 
-// The common tail of every entry point: a failing status is logged once with
-// the entry point's prefix, and any status is returned unchanged. Where it
-// ends an entry point, the failure is a tail call, so the success path keeps
-// nothing alive across the service call but the return address.
+// The common tail of the switching entry points: a failing status is logged
+// once with the entry point's prefix, and any status is returned unchanged.
+// The failure is a tail call, so the success path keeps nothing alive across
+// the service call but the return address.
 inline std::int32_t logged_status(std::int32_t status, LogText prefix) noexcept {
     if (status != 0) [[unlikely]] {
         return logged_failure(prefix, status);
