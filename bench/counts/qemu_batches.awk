@@ -39,6 +39,12 @@
         count = 0
         counting = 1
     } else if (word[1] == "end") {
+        # Every batch runs some of the library's code: none seen means the
+        # log's lines were not understood, and a count of 0 must not pass.
+        if (count == 0) {
+            printf "%s: no instruction of the library in the log\n", label > "/dev/stderr"
+            exit 1
+        }
         print label, count
         counting = 0
     }
