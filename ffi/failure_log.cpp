@@ -50,6 +50,13 @@ void log_failure(LogText prefix, std::int32_t status) noexcept {
     print(line.data());
 }
 
+// With log_failure inlined, so that the switching entry points' failures pay
+// for no call beyond the tail call that reaches here.
+[[gnu::flatten]] std::int32_t logged_failure(LogText prefix, std::int32_t status) noexcept {
+    log_failure(prefix, status);
+    return status;
+}
+
 void log_failure_text(LogText text) noexcept {
     print(text.c_str());
 }

@@ -34,14 +34,20 @@ class LogText {
 // privacy switch is on and its debug mode off. Both switches are asked afresh.
 [[gnu::cold]] void log_failure(LogText prefix, std::int32_t status) noexcept;
 
+// Writes the same line and returns status, so that an entry point may end in
+// a tail call of it.
+[[gnu::cold]] std::int32_t logged_failure(LogText prefix, std::int32_t status) noexcept;
+
 // Writes text as it stands; no switch is asked.
 [[gnu::cold]] void log_failure_text(LogText text) noexcept;
 
-// The common tail of every entry point: a failing status is logged once with
-// the entry point's prefix, and any status is returned unchanged.
+// The common tail of the switching entry points: a failing status is logged
+// once with the entry point's prefix, and any status is returned unchanged.
+// The failure is a tail call, so the success path keeps nothing alive across
+// the service call but the return address.
 inline std::int32_t logged_status(std::int32_t status, LogText prefix) noexcept {
     if (status != 0) [[unlikely]] {
-        log_failure(prefix, status);
+        return logged_failure(prefix, status);
     }
     return status;
 }

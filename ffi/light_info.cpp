@@ -76,9 +76,10 @@ extern "C" std::int32_t get_light_info(AllocCMemCallback alloc_c_mem, void *cont
     }
 
     std::vector<OrvLightInfo> lights;
-    const std::int32_t status =
-        light_ffi::logged_status(get_info(lights), "get_info failed, ret = ");
-    if (status != 0) {
+    if (const std::int32_t status = get_info(lights); status != 0) [[unlikely]] {
+        // The list is released after the line, so no tail call could end here;
+        // the writer that returns nothing costs least.
+        light_ffi::log_failure("get_info failed, ret = ", status);
         return status;
     }
 

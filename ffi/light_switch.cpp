@@ -30,10 +30,15 @@ extern "C" std::int32_t turn_on_multi_lights(std::uint32_t light_id, const Light
         return light_ffi::logged_status(LIGHT_FFI_INVALID_ARGUMENT, prefix);
     }
     // One allocation of exactly color_count values and one bulk copy; the
-    // service owns the list from here on.
-    return light_ffi::logged_status(
-        turn_on_multi(light_id, std::vector<LightColorValue>(colors, colors + color_count)),
-        prefix);
+    // service owns the list from here on. What is left of the argument is
+    // destroyed before the status is tested: the failure is then a tail call,
+    // and success returns a 0 that needs no register kept across the release.
+    if (const std::int32_t status =
+            turn_on_multi(light_id, std::vector<LightColorValue>(colors, colors + color_count));
+        status != 0) [[unlikely]] {
+        return light_ffi::logged_failure(prefix, status);
+    }
+    return 0;
 }
 
 extern "C" std::int32_t turn_off_light(std::uint32_t light_id) noexcept {

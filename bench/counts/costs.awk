@@ -1,11 +1,13 @@
-# Reads the allocation counts and the callgrind dumps of count_driver, and
-# prints the counts table with each figure's target.
+# Reads the allocation counts, the callgrind dumps of count_driver and the
+# aarch64 counts, and prints the counts table with each figure's target.
 #
 # Input: first the output of allocation_count, "<path> <allocations> <bytes>";
 # then one callgrind dump per batch of calls, labelled "<path> <calls>".
 # Instructions are counted per object: the library's own, and those of calls
 # the library makes straight into the C runtime, which is every object but the
-# library, the stand-ins, the driver and the direct caller.
+# library, the stand-ins, the driver and the direct caller. The file named by
+# the variable aarch64 holds the library's own instructions on aarch64 per
+# batch, "<path> <calls> <instructions>", as qemu_batches.awk prints them.
 
 function object(path) {
     sub(/.*\//, "", path)
@@ -23,6 +25,11 @@ BEGIN {
     service = "liblight_service.so"
     trigger = "desc: Trigger: Client Request: "
     missed = 0
+    while ((getline line < aarch64) > 0) {
+        split(line, part, " ")
+        arm[part[1], part[2]] = part[3]
+        arm_batches[part[1], part[2]] = 1
+    }
 }
 
 FNR == NR {
@@ -101,8 +108,8 @@ END {
         if (larger == "" || b > larger) larger = b
     }
 
-    printf "%-42s %8s %8s %8s %6s %7s  %-40s %s\n", "path", "library", "runtime", "service",
-           "allocs", "bytes", "target", "met"
+    printf "%-42s %8s %8s %8s %8s %6s %7s  %-55s %s\n", "path", "x86_64", "aarch64", "runtime",
+           "service", "allocs", "bytes", "target", "met"
     for (i = 1; i <= paths; ++i) {
         path = order[i]
         if (!((path, smaller) in batches) || !((path, larger) in batches)) {
@@ -111,6 +118,12 @@ END {
             continue
         }
         own_count = per_call(own, path, library)
+        if (!((path, smaller) in arm_batches) || !((path, larger) in arm_batches)) {
+            printf "%s: no aarch64 count\n", path > "/dev/stderr"
+            missed = 1
+            continue
+        }
+        arm_count = (arm[path, larger] - arm[path, smaller]) / (larger - smaller)
         runtime_count = per_call(runtime, path, library)
         wanted_bytes = allocation_target(path)
         wanted_allocations = wanted_bytes > 0 ? 1 : 0
@@ -122,16 +135,16 @@ END {
         }
         ok = allocations_ok
         if (path ~ /^turn_o(n|ff)_light$/) {
-            target = "library <= 8, " target
-            ok = ok && own_count <= 8
+            target = "x86_64 <= 7, aarch64 <= 8, " target
+            ok = ok && own_count <= 7 && arm_count <= 8
         } else if (path ~ /failure|refused/) {
-            target = "library + runtime <= 200, " target
+            target = "x86_64 library + runtime <= 200, " target
             ok = ok && own_count + runtime_count <= 200
         }
         service_count = per_call(own, path, service) + per_call(runtime, path, service)
-        printf "%-42s %8s %8s %8s %6s %7s  %-40s %s\n", path, figure(own_count),
-               figure(runtime_count), figure(service_count), allocations[path], bytes[path],
-               target, judge(ok)
+        printf "%-42s %8s %8s %8s %8s %6s %7s  %-55s %s\n", path, figure(own_count),
+               figure(arm_count), figure(runtime_count), figure(service_count), allocations[path],
+               bytes[path], target, judge(ok)
     }
 
     printf "\nget_light_info's records: library + runtime, less a caller's get_info_and_release;\n"
