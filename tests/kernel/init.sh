@@ -1,0 +1,34 @@
+#!/bin/busybox sh
+# /init of the kernel test's initramfs: mounts what the test reads, runs its
+# parts in order, the first failure ending the run, prints the result line
+# that the host looks for, and powers the machine off, so that nothing runs
+# after the test. Should it exit instead, the kernel panics and QEMU, which
+# runs without reboots, stops all the same.
+/bin/busybox --install -s /bin
+export PATH=/bin LD_LIBRARY_PATH=/lib LIGHT_SERVICE_LEDS=/sys/class/leds
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+mount -t tmpfs tmpfs /tmp
+
+# Loads a module after the modules it needs, as make_initramfs.sh ordered them.
+load() {
+    for module in $(cat "/modules/$1.order"); do
+        insmod "/modules/$module" || return 1
+    done
+}
+
+run() {
+    echo "== the light list and blinking before the timer trigger is loaded"
+    led_kernel_test before-timer /tmp/ids || return 1
+    load ledtrig-timer || return 1
+    load uinput || return 1
+    echo "== switching, hot-plug and permissions"
+    led_kernel_test after-timer /tmp/ids || return 1
+    echo "== lightctl"
+    sh /lightctl_test.sh
+}
+
+run
+echo "led-kernel-test result: $?"
+poweroff -f
