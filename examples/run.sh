@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs light_ffi with the stand-ins into a temporary prefix, then builds the
-# two example programs against that prefix alone, one through the CMake package
-# and one through pkg-config, and runs them. Exits non-zero on the first fault.
+# two C example programs against that prefix alone, one through the CMake
+# package and one through pkg-config, and runs them and the Python example
+# against it. Exits non-zero on the first fault.
 set -euo pipefail
 examples=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$examples")
@@ -42,3 +43,35 @@ for program in "$work/lights" "$work/colour_zones/colour_zones"; do
     echo "\$ $(basename "$program")"
     env -u LD_LIBRARY_PATH "$program"
 done
+
+# The Python example loads the installed library through ctypes.
+echo "\$ lights.py"
+env -u LD_LIBRARY_PATH python3 -B "$examples/lights.py" "$libdir/liblight_ffi.z.so"
+
+# An error inside its callback reaches the caller as itself, and the library
+# sees a failing result, for which it writes its line.
+callback_failure=$(env -u LD_LIBRARY_PATH python3 -B - "$examples" "$libdir/liblight_ffi.z.so" \
+    2>&1 <<'PYTHON'
+import sys
+
+sys.path.insert(0, sys.argv[1])
+import lights
+
+
+def copy_fails(records, records_size):
+    raise RuntimeError("copy failed")
+
+
+lights.copy_records = copy_fails
+try:
+    lights.list_lights(lights.load(sys.argv[2]))
+except RuntimeError as error:
+    print(f"raised: {error}")
+PYTHON
+)
+if ! grep -q '^raised: copy failed$' <<<"$callback_failure" ||
+    ! grep -q 'alloc_c_mem failed' <<<"$callback_failure"; then
+    echo "lights.py: an error in its callback did not fail the listing:" >&2
+    echo "$callback_failure" >&2
+    exit 1
+fi

@@ -22,6 +22,6 @@ done <<'SESSION'
 0 list
 0 on 2 --color ff8800 --blink 500 500
 0 multi 3 ff0000 00ff00 0000ff
-0 off 2
+0 off notification
 1 off 9
 SESSION

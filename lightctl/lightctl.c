@@ -1,9 +1,8 @@
 /*
  * lightctl: lists and switches the device's lights through light_ffi.
- *
- * Exit status: 0 when the library returned 0, 1 when it returned a failure
- * status, 2 for a usage error.
  */
+#include "lightctl.h"
+
 #include <errno.h>
 #include <inttypes.h>
 #include <stdio.h>
@@ -12,31 +11,35 @@
 
 #include "light_ffi.h"
 #include "light_service.h"
-
-enum { EXIT_FAILURE_STATUS = 1, EXIT_USAGE = 2 };
+#include "lights.h"
 
 static const char usage_text[] =
     "usage: lightctl list\n"
-    "       lightctl on ID [--color RRGGBB] [--blink ON_MS OFF_MS]\n"
-    "       lightctl multi ID COLOR...\n"
-    "       lightctl off ID\n"
+    "       lightctl on LIGHT [--color RRGGBB] [--blink ON_MS OFF_MS]\n"
+    "       lightctl multi LIGHT COLOR...\n"
+    "       lightctl off LIGHT\n"
     "       lightctl --help\n"
     "\n"
-    "ID is a light id in decimal, as `lightctl list` shows it; a colour is six\n"
-    "hex digits, RRGGBB; blink times are in milliseconds.\n";
+    "LIGHT is a light's id in decimal or its name, as `lightctl list` shows\n"
+    "them; an argument of digits only is an id. A colour is six hex digits,\n"
+    "RRGGBB; blink times are in milliseconds. --help after any command shows\n"
+    "this text.\n";
 
-static int usage_error(const char *message, const char *argument) {
+int usage_hint(void) {
+    fprintf(stderr, "Try 'lightctl --help'.\n");
+    return LIGHTCTL_USAGE;
+}
+
+int usage_error(const char *message, const char *argument) {
     if (argument != NULL) {
         fprintf(stderr, "lightctl: %s: '%s'\n", message, argument);
     } else {
         fprintf(stderr, "lightctl: %s\n", message);
     }
-    fprintf(stderr, "Try 'lightctl --help'.\n");
-    return EXIT_USAGE;
+    return usage_hint();
 }
 
-/* Parses a whole decimal number of at most 32 bits. */
-static int parse_u32(const char *text, uint32_t *value) {
+int parse_u32(const char *text, uint32_t *value) {
     char *end = NULL;
     unsigned long long parsed;
     if (text[0] < '0' || text[0] > '9') {
@@ -99,53 +102,20 @@ static const char *status_name(int32_t status) {
     }
 }
 
-static int report(const char *call, uint32_t light_id, int32_t status) {
-    printf("%s(%" PRIu32 ") -> %" PRId32 " (%s)\n", call, light_id, status, status_name(status));
-    return status == 0 ? EXIT_SUCCESS : EXIT_FAILURE_STATUS;
+/* Ends the line of a call with its status, and gives the exit status for it. */
+static int report_status(int32_t status) {
+    printf(" -> %" PRId32 " (%s)\n", status, status_name(status));
+    return status == 0 ? LIGHTCTL_OK : LIGHTCTL_FAILURE_STATUS;
 }
 
-/* The lights as copied out of the library's records. */
-struct light_list {
-    OrvLightInfoOfC *records;
-    size_t count;
-};
-
-static int32_t keep_records(void *context_a, void *context_b, const OrvLightInfoOfC *records,
-                            uint64_t records_size) {
-    struct light_list *list = context_a;
-    (void)context_b;
-    if (records_size == 0) {
-        return 0;
-    }
-    list->records = malloc(records_size);
-    if (list->records == NULL) {
-        return ENOMEM;
-    }
-    memcpy(list->records, records, records_size);
-    list->count = records_size / sizeof *records;
-    return 0;
+int report_listing(int32_t status) {
+    fputs("get_light_info", stdout);
+    return report_status(status);
 }
 
-/*
- * Prints the name's bytes, at most 16, up to its zero fill; unprintable bytes,
- * zero bytes inside the name among them, are shown escaped.
- */
-static void print_name(const char name[16]) {
-    size_t length = 16;
-    size_t i;
-    while (length > 0 && name[length - 1] == '\0') {
-        --length;
-    }
-    for (i = 0; i < length; ++i) {
-        const unsigned char byte = (unsigned char)name[i];
-        if (byte == '\\') {
-            fputs("\\\\", stdout);
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            putchar(byte);
-        } else {
-            printf("\\x%02X", byte);
-        }
-    }
+static int report_switch(const char *call, uint32_t light_id, int32_t status) {
+    printf("%s(%" PRIu32 ")", call, light_id);
+    return report_status(status);
 }
 
 static const char *capabilities(uint32_t bits) {
@@ -162,97 +132,143 @@ static const char *capabilities(uint32_t bits) {
 }
 
 static int list_lights(void) {
-    struct light_list list = {NULL, 0};
-    const int32_t status = get_light_info(keep_records, &list, NULL);
+    struct light_list list;
+    char shown[SHOWN_NAME_SIZE];
+    const int32_t status = light_list_fetch(&list);
     size_t i;
     if (status != 0) {
-        return report("get_light_info", 0, status);
+        return report_listing(status);
     }
     printf("%-10s  %-12s  %-5s  %s\n", "ID", "CAPABILITIES", "ZONES", "NAME");
     for (i = 0; i < list.count; ++i) {
         const OrvLightInfoOfC *light = &list.records[i];
-        printf("%-10" PRIu32 "  %-12s  %-5" PRIu32 "  ", light->first_value,
-               capabilities(light->second_value), light->third_value);
-        print_name(light->name);
-        putchar('\n');
+        shown_name(light->name, shown);
+        printf("%-10" PRIu32 "  %-12s  %-5" PRIu32 "  %s\n", light->first_value,
+               capabilities(light->second_value), light->third_value, shown);
     }
-    free(list.records);
-    return EXIT_SUCCESS;
+    light_list_release(&list);
+    return LIGHTCTL_OK;
 }
 
-static int switch_on(int argc, char **argv) {
-    uint32_t light_id;
-    LightEffect effect;
+/* Reads on's options into effect; each may be given once. */
+static int parse_effect(int argc, char **argv, LightEffect *effect) {
+    int color_given = 0;
+    int blink_given = 0;
     int i;
-    effect.color.rgb = 0xFFFFFF;
-    effect.mode = LIGHT_EFFECT_STEADY;
-    effect.on_ms = 0;
-    effect.off_ms = 0;
-    if (argc < 1 || !parse_u32(argv[0], &light_id)) {
-        return usage_error("on needs a light id", argc < 1 ? NULL : argv[0]);
-    }
-    for (i = 1; i < argc; ++i) {
+    for (i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--color") == 0) {
-            if (i + 1 >= argc || !parse_color(argv[i + 1], &effect.color)) {
+            if (color_given) {
+                return usage_error("--color may be given only once", NULL);
+            }
+            if (i + 1 >= argc || !parse_color(argv[i + 1], &effect->color)) {
                 return usage_error("--color needs RRGGBB", i + 1 < argc ? argv[i + 1] : NULL);
             }
+            color_given = 1;
             i += 1;
         } else if (strcmp(argv[i], "--blink") == 0) {
-            if (i + 2 >= argc || !parse_u32(argv[i + 1], &effect.on_ms) ||
-                !parse_u32(argv[i + 2], &effect.off_ms)) {
+            if (blink_given) {
+                return usage_error("--blink may be given only once", NULL);
+            }
+            if (i + 2 >= argc || !parse_u32(argv[i + 1], &effect->on_ms) ||
+                !parse_u32(argv[i + 2], &effect->off_ms)) {
                 return usage_error("--blink needs ON_MS OFF_MS in milliseconds", NULL);
             }
-            effect.mode = LIGHT_EFFECT_BLINK;
+            effect->mode = LIGHT_EFFECT_BLINK;
+            blink_given = 1;
             i += 2;
         } else {
             return usage_error("unknown option", argv[i]);
         }
     }
-    return report("turn_on_light", light_id, turn_on_light(light_id, &effect));
+    return LIGHTCTL_OK;
+}
+
+static int switch_on(int argc, char **argv) {
+    uint32_t light_id = 0;
+    LightEffect effect;
+    int outcome;
+    effect.color.rgb = 0xFFFFFF;
+    effect.mode = LIGHT_EFFECT_STEADY;
+    effect.on_ms = 0;
+    effect.off_ms = 0;
+    if (argc < 1) {
+        return usage_error("on needs a light", NULL);
+    }
+    if (strcmp(argv[0], "--color") == 0 || strcmp(argv[0], "--blink") == 0) {
+        return usage_error("on needs a light before its options", argv[0]);
+    }
+    outcome = parse_effect(argc - 1, argv + 1, &effect);
+    if (outcome == LIGHTCTL_OK) {
+        outcome = choose_light(argv[0], &light_id);
+    }
+    if (outcome != LIGHTCTL_OK) {
+        return outcome;
+    }
+    return report_switch("turn_on_light", light_id, turn_on_light(light_id, &effect));
 }
 
 static int switch_on_multi(int argc, char **argv) {
-    uint32_t light_id;
+    uint32_t light_id = 0;
     LightColorValue *colors;
     const size_t count = argc > 1 ? (size_t)(argc - 1) : 0;
     size_t i;
-    int32_t status;
-    if (argc < 2 || !parse_u32(argv[0], &light_id)) {
-        return usage_error("multi needs a light id and at least one colour",
-                           argc < 2 ? NULL : argv[0]);
+    int outcome = LIGHTCTL_OK;
+    if (argc < 2) {
+        return usage_error("multi needs a light and at least one colour", NULL);
     }
     colors = malloc(count * sizeof *colors);
     if (colors == NULL) {
         fprintf(stderr, "lightctl: out of memory\n");
-        return EXIT_FAILURE_STATUS;
+        return LIGHTCTL_FAILURE_STATUS;
     }
-    for (i = 0; i < count; ++i) {
+    for (i = 0; i < count && outcome == LIGHTCTL_OK; ++i) {
         if (!parse_color(argv[i + 1], &colors[i])) {
-            free(colors);
-            return usage_error("not a colour RRGGBB", argv[i + 1]);
+            outcome = usage_error("not a colour RRGGBB", argv[i + 1]);
         }
     }
-    status = turn_on_multi_lights(light_id, colors, count);
+    if (outcome == LIGHTCTL_OK) {
+        outcome = choose_light(argv[0], &light_id);
+    }
+    if (outcome == LIGHTCTL_OK) {
+        outcome = report_switch("turn_on_multi_lights", light_id,
+                                turn_on_multi_lights(light_id, colors, count));
+    }
     free(colors);
-    return report("turn_on_multi_lights", light_id, status);
+    return outcome;
 }
 
 static int switch_off(int argc, char **argv) {
-    uint32_t light_id;
-    if (argc != 1 || !parse_u32(argv[0], &light_id)) {
-        return usage_error("off needs exactly one light id", argc != 1 ? NULL : argv[0]);
+    uint32_t light_id = 0;
+    int outcome;
+    if (argc != 1) {
+        return usage_error("off needs exactly one light", NULL);
     }
-    return report("turn_off_light", light_id, turn_off_light(light_id));
+    outcome = choose_light(argv[0], &light_id);
+    if (outcome != LIGHTCTL_OK) {
+        return outcome;
+    }
+    return report_switch("turn_off_light", light_id, turn_off_light(light_id));
 }
 
-int main(int argc, char **argv) {
+/* --help, or -h, asks for the usage wherever it stands. */
+static int asks_for_help(int argc, char **argv) {
+    int i;
+    for (i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int lightctl(int argc, char **argv) {
     const char *command = argc > 1 ? argv[1] : NULL;
+    if (asks_for_help(argc, argv)) {
+        fputs(usage_text, stdout);
+        return LIGHTCTL_OK;
+    }
     if (command == NULL) {
         return usage_error("no command given", NULL);
-    }
-    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
-        fputs(usage_text, stdout);
-        return EXIT_SUCCESS;
     }
     if (strcmp(command, "list") == 0) {
         return argc == 2 ? list_lights() : usage_error("list takes no arguments", NULL);
