@@ -1,0 +1,69 @@
+// What every test of the LED class service starts from: the standard fake
+// tree, the log stand-in recording, and a way to say which files a call
+// changed and to what.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "light_service.h"
+#include "nivlo_control.hpp"
+#include "support/led_tree.hpp"
+#include "support/stand_ins.hpp"
+
+namespace test_support {
+
+using Files = std::map<std::string, std::string>;
+
+class LedClassTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        nivlo_stand_in::reset({});
+        before_ = tree_.snapshot();
+    }
+
+    // Every file as it was at SetUp (or the last mark), but for changes, given
+    // as "NAME/ATTRIBUTE" to contents.
+    void expect_files(const Files &changes) const {
+        Files expected = before_;
+        for (const auto &[path, text] : changes) {
+            expected["devices/" + path] = text;
+        }
+        EXPECT_EQ(tree_.snapshot(), expected);
+    }
+    void expect_unchanged() const { expect_files({}); }
+    void mark() { before_ = tree_.snapshot(); }
+
+    // The one line written since SetUp, if one call failed with status.
+    static void expect_failure_line(const std::string &prefix, std::int32_t status) {
+        EXPECT_EQ(nivlo_stand_in::lines(),
+                  std::vector{failure_line(prefix + std::to_string(status))});
+    }
+
+    LedTree tree_;
+    Files before_;
+};
+
+inline LightEffect steady(std::uint32_t rgb) {
+    return {{rgb}, LIGHT_EFFECT_STEADY, 0, 0};
+}
+inline LightEffect blinking(std::uint32_t rgb, std::uint32_t on_ms, std::uint32_t off_ms) {
+    return {{rgb}, LIGHT_EFFECT_BLINK, on_ms, off_ms};
+}
+
+// A switching call of an id, to run from a table of cases.
+using Call = std::function<std::int32_t(std::uint32_t)>;
+inline Call on(LightEffect effect) {
+    return [effect](std::uint32_t id) { return turn_on_light(id, &effect); };
+}
+inline Call multi(std::vector<LightColorValue> colors) {
+    return [colors](std::uint32_t id) {
+        return turn_on_multi_lights(id, colors.data(), colors.size());
+    };
+}
+
+}  // namespace test_support

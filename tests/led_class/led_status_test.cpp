@@ -1,0 +1,177 @@
+// What the LED class service answers when a call cannot be done: arguments
+// refused before anything is written, and LEDs whose files fail, each with
+// the library's failure line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "led_class/led_fixture.hpp"
+
+namespace {
+
+using test_support::blinking;
+using test_support::LedClassTest;
+using test_support::LedTree;
+using test_support::listed_id;
+using test_support::multi;
+using test_support::on;
+using test_support::steady;
+
+using LedStatus = LedClassTest;
+
+struct Refused {
+    const char *what;
+    const char *led;  // nullptr: an id that names no LED
+    std::int32_t status;
+    const char *prefix;
+    std::function<std::int32_t(std::uint32_t)> call;
+};
+
+constexpr const char *kOn = "turn_on_light failed, ret = ";
+constexpr const char *kMulti = "turn_on_multi_lights failed, ret = ";
+constexpr const char *kOff = "turn_off_light failed, ret = ";
+
+TEST_F(LedStatus, RefusedArgumentsWriteNothing) {
+    tree_.add("gpio-led", {{"brightness", "0\n"}, {"max_brightness", "1\n"}});  // no trigger file
+    mark();
+    const std::vector<Refused> cases = {
+        {"unknown id, turn_on", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOn, on(steady(0xFFFFFF))},
+        {"unknown id, multi", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kMulti, multi({{0xFF}})},
+        {"unknown id, off", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOff, turn_off_light},
+        {"not an LED", "not-an-led", LIGHT_SERVICE_NO_SUCH_LIGHT, kOff, turn_off_light},
+        {"null effect", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         [](std::uint32_t id) { return turn_on_light(id, nullptr); }},
+        {"unknown mode", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn, on({{0xFFFFFF}, 7, 100, 100})},
+        {"blink without on time", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         on(blinking(0xFFFFFF, 0, 100))},
+        {"blink without off time", "rgb:status", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         on(blinking(0, 100, 0))},
+        {"reserved bits, steady", "mmc0::", LIGHT_SERVICE_BAD_COLOR, kOn, on(steady(0x01000000))},
+        {"reserved bits, blink", "mmc0::", LIGHT_SERVICE_BAD_COLOR, kOn,
+         on(blinking(0xFF000000, 1, 1))},
+        {"reserved bits, multi", "rgb:status", LIGHT_SERVICE_BAD_COLOR, kMulti,
+         multi({{0x80000000}})},
+        {"no colour", "rgb:status", LIGHT_SERVICE_BAD_COLOR, kMulti, multi({})},
+        {"more colours than zones", "rgb:status", LIGHT_SERVICE_BAD_COLOR, kMulti,
+         multi({{0xFF}, {0xFF00}})},
+        {"blink without timer", "input3::capslock", LIGHT_SERVICE_UNSUPPORTED, kOn,
+         on(blinking(0xFFFFFF, 100, 100))},
+        {"blink without trigger", "gpio-led", LIGHT_SERVICE_UNSUPPORTED, kOn,
+         on(blinking(0xFFFFFF, 100, 100))},
+    };
+    const std::uint32_t unknown = listed_id("ACT") + 1;
+    for (const Refused &c : cases) {
+        SCOPED_TRACE(c.what);
+        nivlo_stand_in::reset({});
+        EXPECT_EQ(c.call(c.led == nullptr ? unknown : listed_id(c.led)), c.status);
+        expect_failure_line(c.prefix, c.status);
+    }
+    expect_unchanged();
+}
+
+// An LED's files failing: the status, the line, and what is left written.
+TEST_F(LedStatus, FailingFilesAnswerIoError) {
+    struct Failing {
+        const char *what;
+        std::function<void(const LedTree &)> spoil;
+        const char *led;
+        const char *prefix;
+        std::function<std::int32_t(std::uint32_t)> call;
+        test_support::Files changes;
+    };
+    const std::vector<Failing> cases = {
+        {"multi_intensity missing",
+         [](const LedTree &t) { std::filesystem::remove(t.path("rgb:status", "multi_intensity")); },
+         "rgb:status",
+         kOn,
+         on(steady(0xFF)),
+         {{"rgb:status/trigger", "none"}}},
+        {"multi_index malformed",
+         [](const LedTree &t) { t.set("rgb:status", "multi_index", "green  blue red white\n"); },
+         "rgb:status",
+         kMulti,
+         multi({{0xFF}}),
+         {}},
+        {"multi_max_intensity of too few parts",
+         [](const LedTree &t) { t.set("rgb:status", "multi_max_intensity", "255 255 255\n"); },
+         "rgb:status",
+         kOn,
+         on(steady(0xFF)),
+         {}},
+        {"trigger malformed",
+         [](const LedTree &t) { t.set("mmc0::", "trigger", "none [mmc0] [timer]\n"); },
+         "mmc0::",
+         kOn,
+         on(blinking(0xFF, 1, 1)),
+         {}},
+        // The level is set and the timer started before the delays fail.
+        {"no delay_on once the timer is set",
+         [](const LedTree &) {},
+         "mmc0::",
+         kOn,
+         on(blinking(0x7F, 1, 1)),
+         {{"mmc0::/brightness", "127"}, {"mmc0::/trigger", "timer"}}},
+        // An attribute that is a link is not followed, nor its target written.
+        {"trigger a link",
+         [](const LedTree &t) {
+             std::filesystem::remove(t.path("ACT", "trigger"));
+             std::filesystem::create_symlink(LedTree::root() + "/outside",
+                                             t.path("ACT", "trigger"));
+         },
+         "ACT",
+         kOff,
+         turn_off_light,
+         {}},
+        {"trigger a directory",
+         [](const LedTree &t) {
+             std::filesystem::remove(t.path("ACT", "trigger"));
+             std::filesystem::create_directory(t.path("ACT", "trigger"));
+         },
+         "ACT",
+         kOff,
+         turn_off_light,
+         {}},
+    };
+    for (const Failing &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        std::ofstream(LedTree::root() + "/outside") << "kept\n";
+        c.spoil(tree);
+        const std::uint32_t id = listed_id(c.led);
+        mark();
+        nivlo_stand_in::reset({});
+        EXPECT_EQ(c.call(id), LIGHT_SERVICE_IO_ERROR);
+        expect_failure_line(c.prefix, LIGHT_SERVICE_IO_ERROR);
+        expect_files(c.changes);
+    }
+}
+
+// The LED goes while a call is under way: it reads multi_index, which here
+// is a pipe that the test answers only once the LED is gone.
+TEST_F(LedStatus, AnLedThatGoesMidCallIsNoSuchLight) {
+    const std::uint32_t id = listed_id("rgb:status");
+    const std::string index = tree_.path("rgb:status", "multi_index");
+    std::filesystem::remove(index);
+    ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+    std::thread remover([this, index] {
+        const int pipe = ::open(index.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the reader
+        tree_.remove("rgb:status");
+        const char text[] = "green blue red white\n";
+        EXPECT_EQ(::write(pipe, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+        ::close(pipe);
+    });
+    const LightEffect red = steady(0xFF0000);
+    EXPECT_EQ(turn_on_light(id, &red), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    remover.join();
+    expect_failure_line(kOn, LIGHT_SERVICE_NO_SUCH_LIGHT);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// turn_on_light, turn_on_multi_lights and turn_off_light over the fake LED
+// folder: what each call leaves in the files, and that nothing else changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "led_class/led_fixture.hpp"
+
+namespace {
+
+using test_support::blinking;
+using test_support::Files;
+using test_support::LedClassTest;
+using test_support::LedTree;
+using test_support::listed_id;
+using test_support::multi;
+using test_support::on;
+using test_support::steady;
+
+using LedSwitching = LedClassTest;
+
+struct Case {
+    const char *what;
+    const char *led;
+    std::function<std::int32_t(std::uint32_t)> call;
+    Files changes;  // "NAME/ATTRIBUTE": contents after the call
+};
+
+std::int32_t off(std::uint32_t id) {
+    return turn_off_light(id);
+}
+
+TEST_F(LedSwitching, EachRuleLeavesExactlyItsValues) {
+    const std::vector<Case> cases = {
+        // Single colour: the brightest component, scaled up to max_brightness.
+        {"any colour lights an on/off LED",
+         "ACT",
+         on(steady(0x000001)),
+         {{"ACT/trigger", "none"}, {"ACT/brightness", "1"}}},
+        {"white is max_brightness",
+         "tpacpi::kbd_backlight",
+         on(steady(0xFFFFFF)),
+         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "100"}}},
+        {"128 of 255 on 100 rounds up",
+         "tpacpi::kbd_backlight",
+         on(steady(0x208020)),
+         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "51"}}},
+        {"1 of 255 on 100 is 1",
+         "tpacpi::kbd_backlight",
+         on(steady(0x000100)),
+         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "1"}}},
+        {"the level of a colour",
+         "mmc0::",
+         on(steady(0x123456)),
+         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "86"}}},
+        // Multicolour: parts in multi_index order, white 0, lightness full.
+        {"orange on green blue red white",
+         "rgb:status",
+         on(steady(0xFF8800)),
+         {{"rgb:status/trigger", "none"},
+          {"rgb:status/multi_intensity", "136 0 255 0"},
+          {"rgb:status/brightness", "255"}}},
+        {"one colour of turn_on_multi is steady",
+         "rgb:status",
+         multi({{0x0000FF}}),
+         {{"rgb:status/trigger", "none"},
+          {"rgb:status/multi_intensity", "0 255 0 0"},
+          {"rgb:status/brightness", "255"}}},
+        // Blinking: the level, then the timer and its two delays.
+        {"blink on a single-colour LED",
+         "mmc0::",
+         on(blinking(0xFF8800, 200, 800)),
+         {{"mmc0::/brightness", "255"},
+          {"mmc0::/trigger", "timer"},
+          {"mmc0::/delay_on", "200"},
+          {"mmc0::/delay_off", "800"}}},
+        {"blink on a multicolour LED",
+         "rgb:status",
+         on(blinking(0x00FF00, 1, 4294967295U)),
+         {{"rgb:status/multi_intensity", "255 0 0 0"},
+          {"rgb:status/brightness", "255"},
+          {"rgb:status/trigger", "timer"},
+          {"rgb:status/delay_on", "1"},
+          {"rgb:status/delay_off", "4294967295"}}},
+        // Colour 0 is turn_off, whatever the effect, even where blinking is not.
+        {"black steady",
+         "rgb:status",
+         on(steady(0)),
+         {{"rgb:status/trigger", "none"}, {"rgb:status/brightness", "0"}}},
+        {"black blinking without a timer",
+         "input3::capslock",
+         on(blinking(0, 100, 100)),
+         {{"input3::capslock/trigger", "none"}, {"input3::capslock/brightness", "0"}}},
+        {"black through turn_on_multi",
+         "ACT",
+         multi({{0}}),
+         {{"ACT/trigger", "none"}, {"ACT/brightness", "0"}}},
+        {"turn_off",
+         "input3::capslock",
+         off,
+         {{"input3::capslock/trigger", "none"}, {"input3::capslock/brightness", "0"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;  // fresh files for each case
+        for (const char *delay : {"delay_on", "delay_off"}) {
+            tree.set(c.led, delay, "500\n");
+        }
+        mark();
+        EXPECT_EQ(c.call(listed_id(c.led)), LIGHT_SERVICE_OK);
+        expect_files(c.changes);
+    }
+    EXPECT_TRUE(nivlo_stand_in::lines().empty());
+}
+
+TEST_F(LedSwitching, PartCeilingsComeFromMultiMaxIntensity) {
+    tree_.set("rgb:status", "multi_max_intensity", "100 50 200 255\n");
+    mark();
+    const LightEffect grey = steady(0x808080);
+    EXPECT_EQ(turn_on_light(listed_id("rgb:status"), &grey), LIGHT_SERVICE_OK);
+    expect_files({{"rgb:status/trigger", "none"},
+                  {"rgb:status/multi_intensity", "51 26 101 0"},
+                  {"rgb:status/brightness", "255"}});
+}
+
+TEST_F(LedSwitching, AMulticolourLedWithoutRgbIsOneColourWithItsPartsFull) {
+    tree_.add("white:flash", {{"brightness", "0\n"},
+                              {"max_brightness", "15\n"},
+                              {"multi_index", "white amber\n"},
+                              {"multi_max_intensity", "15 7\n"},
+                              {"multi_intensity", "0 0\n"},
+                              {"trigger", "[none] timer\n"}});
+    mark();
+    const LightEffect half = steady(0x800000);
+    EXPECT_EQ(turn_on_light(listed_id("white:flash"), &half), LIGHT_SERVICE_OK);
+    expect_files({{"white:flash/trigger", "none"},
+                  {"white:flash/multi_intensity", "15 7"},
+                  {"white:flash/brightness", "8"}});
+}
+
+}  // namespace
