@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "expect.h"
@@ -53,6 +54,11 @@ static void handle_event(const char *event, size_t length) {
     }
     if (action != NULL && subsystem != NULL && devpath != NULL && strcmp(subsystem, "leds") == 0 &&
         (strcmp(action, "add") == 0 || strcmp(action, "change") == 0)) {
+        /* udev acts a moment after the kernel sends the event, when the write
+         * that caused it has long returned; the pause makes that moment
+         * certain, where a listener woken at once might win the race. */
+        const struct timespec udev_latency = {0, 20 * 1000 * 1000};
+        nanosleep(&udev_latency, NULL);
         char directory[512];
         snprintf(directory, sizeof directory, "/sys%s", devpath);
         apply_rule_in(directory);

@@ -17,7 +17,8 @@ void apply_rule_to_led(const char *led);
 /* As udev runs the rule for the "change" events that follow: a child process
  * listens to the kernel's device events until udev_stop, and applies the rule
  * to each LED whose trigger changed, so delay_on and delay_off, which the
- * kernel makes anew for every timer trigger, get the group too. */
+ * kernel makes anew for every timer trigger, get the group too, 20 ms
+ * after the event, as late as udev may be. */
 pid_t udev_start(void);
 void udev_stop(pid_t listener);
 
