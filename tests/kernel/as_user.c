@@ -13,6 +13,7 @@ void run_as_user(const char *what, gid_t extra_group, void (*body)(void)) {
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
+        expect_failures = 0; /* the child answers for its own checks only */
         const gid_t groups[1] = {extra_group};
         const size_t group_count = extra_group == (gid_t)-1 ? 0 : 1;
         /* Groups before the user: dropping the user drops the right to. */
