@@ -56,12 +56,12 @@ TEST_F(LightctlTest, AFailedListingNamesTheCallAndItsStatusButNoLight) {
     simulated_light_service::script_status(Operation::get_info, 6);
     const Outcome listing = run({"list"});
     EXPECT_EQ(listing.status, LIGHTCTL_FAILURE_STATUS);
-    EXPECT_EQ(listing.out, "get_light_info -> 6 (unknown status)\n");
+    EXPECT_EQ(listing.out, "get_light_info -> 6 (input/output error)\n");
 
     // Looking up a name lists the lights too, and fails the same way.
     const Outcome by_name = run({"off", "power"});
     EXPECT_EQ(by_name.status, LIGHTCTL_FAILURE_STATUS);
-    EXPECT_EQ(by_name.out, "get_light_info -> 6 (unknown status)\n");
+    EXPECT_EQ(by_name.out, "get_light_info -> 6 (input/output error)\n");
     EXPECT_EQ(switching_calls(), 0U);
 }
 
