@@ -24,9 +24,10 @@ case $arch in
         set -- qemu-system-x86_64 -accel tcg -cpu max -m 512
         console=ttyS0 ;;
     aarch64)
-        # The virt machine has no keyboard of its own: a USB one brings LEDs.
+        # The virt machine has no keyboard of its own: a virtio one brings
+        # the same three LEDs as the PS/2 keyboard of the PC.
         set -- qemu-system-aarch64 -M virt -accel tcg -cpu max -m 512 \
-            -device qemu-xhci -device usb-kbd
+            -device virtio-keyboard-pci
         console=ttyAMA0 ;;
     *) echo "boot.sh: unknown architecture $arch" >&2; exit 2 ;;
 esac

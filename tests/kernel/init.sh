@@ -18,7 +18,21 @@ load() {
     done
 }
 
+# The keyboard's LEDs appear once its driver has probed it.
+wait_for_keyboard() {
+    for _ in $(seq 100); do
+        ls /sys/class/leds | grep -q '::capslock$' && return 0
+        usleep 100000
+    done
+    echo "no keyboard LEDs in /sys/class/leds"
+    return 1
+}
+
 run() {
+    if [ -f /modules/boot.order ]; then
+        load boot || return 1
+    fi
+    wait_for_keyboard || return 1
     echo "== the light list and blinking before the timer trigger is loaded"
     led_kernel_test before-timer /tmp/ids || return 1
     load ledtrig-timer || return 1

@@ -4,17 +4,21 @@
 # the order to load them in), the test's programs with every shared library
 # they need and their loader, and the test's own files.
 #
-# Usage: make_initramfs.sh OUTPUT STAGING KERNEL_ROOT LIBRARY_DIRS
-#            [module NAME]... [program FILE]... [file FILE GUEST_PATH]...
-# KERNEL_ROOT is the unpacked kernel package. LIBRARY_DIRS, separated by
+# Usage: make_initramfs.sh OUTPUT STAGING KERNEL_ROOT BUSYBOX LIBRARY_DIRS
+#            [boot-module NAME]... [module NAME]... [program FILE]...
+#            [file FILE GUEST_PATH]...
+# KERNEL_ROOT is the unpacked kernel package, BUSYBOX the guest's busybox. LIBRARY_DIRS, separated by
 # colons, are searched in order for the libraries the programs need, the
-# loader included; they go to the guest's /lib. Programs go to /bin.
+# loader included; they go to the guest's /lib. Programs go to /bin. The
+# modules of boot-module, in /modules/boot.order, are for /init to load at
+# once; each module NAME gets its own /modules/NAME.order.
 set -eu
 output=$1
 staging=$2
 kernel_root=$3
-library_dirs=$4
-shift 4
+busybox=$4
+library_dirs=$5
+shift 5
 
 rm -rf "$staging"
 mkdir -p "$staging/bin" "$staging/lib" "$staging/modules" "$staging/dev" \
@@ -38,6 +42,7 @@ find_library() {
 
 # Copies an ELF file's loader and NEEDED libraries, and theirs, to /lib.
 copy_libraries() {
+    local interpreter needed
     interpreter=$(readelf -l "$1" | sed -n 's/.*Requesting program interpreter: \(.*\)]$/\1/p')
     if [ -n "$interpreter" ] && [ ! -e "$staging$interpreter" ]; then
         mkdir -p "$staging$(dirname "$interpreter")"
@@ -80,6 +85,7 @@ decompress() {
 # Writes the module, after the modules it depends on, to /modules, and
 # appends their file names to ORDER in the order insmod needs them.
 add_module() {
+    local name order depends dependency
     name=$(echo "$1" | tr '-' '_')
     order=$2
     grep -qx "$name.ko" "$order" 2>/dev/null && return
@@ -91,11 +97,14 @@ add_module() {
     echo "$name.ko" >>"$order"
 }
 
-cp -L "$(command -v busybox)" "$staging/bin/busybox"
+cp -L "$busybox" "$staging/bin/busybox"
 copy_libraries "$staging/bin/busybox"
 
 while [ $# -gt 0 ]; do
     case $1 in
+        boot-module)
+            add_module "$2" "$staging/modules/boot.order"
+            shift 2 ;;
         module)
             : >"$staging/modules/$2.order"
             add_module "$2" "$staging/modules/$2.order"
