@@ -42,6 +42,9 @@ if(LIGHT_FFI_INSTALL_STAND_INS)
         service/include/light_service.hpp
         platform/include/nivlo_log.h
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+    # The rule that lets the group "leds" switch the machine's LEDs through the
+    # light service, where udev looks under the prefix.
+    install(FILES service/led_class/70-light-service-leds.rules DESTINATION lib/udev/rules.d)
     # The platform libraries then lie beside the library, which looks for them
     # there: the linker when a program is linked with it, the loader at run time.
     set_target_properties(light_ffi PROPERTIES INSTALL_RPATH "$ORIGIN")

@@ -1,0 +1,41 @@
+// Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
+// led_class_syscalls.sh to count their system calls under strace.
+// Usage: led_class_syscall_driver list|single|multi CALLS
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fake_leds.hpp"
+#include "light_ffi.h"
+#include "light_service.h"
+
+namespace {
+
+std::int32_t ignore_records(void *, void *, const OrvLightInfoOfC *, std::uint64_t) {
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        return 2;
+    }
+    const std::string operation = argv[1];
+    const long calls = std::strtol(argv[2], nullptr, 10);
+    const bench::FakeLeds leds;
+    const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
+    for (long i = 0; i < calls; ++i) {
+        std::int32_t status = 0;
+        if (operation == "list") {
+            status = get_light_info(&ignore_records, nullptr, nullptr);
+        } else {
+            status = turn_on_light(operation == "multi" ? leds.multicolour() : leds.single_colour(),
+                                   &orange);
+        }
+        if (status != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
