@@ -10,6 +10,9 @@ mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
+# The group the udev rule names, for its chgrp.
+echo "root:x:0:" >/etc/group
+echo "leds:x:1001:" >>/etc/group
 
 # Loads a module after the modules it needs, as make_initramfs.sh ordered them.
 load() {

@@ -5,36 +5,71 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "expect.h"
-#include "sysfs_leds.h"
 
-static const char *const rule_attributes[] = {"brightness", "trigger", "multi_intensity",
-                                              "delay_on", "delay_off"};
+/* The RUN command of the rule file, "$$" made "$" as udev reads it; empty
+ * when the file holds none (counted as a failure). */
+static void read_rule_command(char *command, size_t size) {
+    command[0] = '\0';
+    FILE *rules = fopen(UDEV_RULE_FILE, "re");
+    char line[2048];
+    while (rules != NULL && fgets(line, sizeof line, rules) != NULL) {
+        const char *run = strstr(line, "RUN+=\"");
+        const char *end = strrchr(line, '"');
+        if (line[0] == '#' || run == NULL || end <= run + 6) {
+            continue;
+        }
+        size_t length = 0;
+        for (const char *c = run + 6; c < end && length + 1 < size; ++c) {
+            command[length++] = *c;
+            c += c[0] == '$' && c[1] == '$'; /* "$$" is one "$" */
+        }
+        command[length] = '\0';
+        break;
+    }
+    if (rules != NULL) {
+        fclose(rules);
+    }
+    expect(command[0] != '\0', "no RUN command in %s", UDEV_RULE_FILE);
+}
 
-static void apply_rule_in(const char *led_directory) {
-    for (size_t i = 0; i < sizeof rule_attributes / sizeof rule_attributes[0]; ++i) {
-        char path[512];
-        snprintf(path, sizeof path, "%s/%s", led_directory, rule_attributes[i]);
-        struct stat info;
-        if (stat(path, &info) == 0) {
-            if (chown(path, (uid_t)-1, LEDS_GROUP) != 0 ||
-                chmod(path, (info.st_mode & 07777) | S_IWGRP) != 0) {
-                printf("FAIL: the rule's group cannot be given to %s\n", path);
-                fflush(stdout);
-            }
+/* Runs the rule's command for the device path, as udev does: %p replaced,
+ * through the shell, waiting for it to end. */
+static void run_rule(const char *devpath) {
+    char rule[2048];
+    read_rule_command(rule, sizeof rule);
+    char command[4096];
+    size_t length = 0;
+    for (const char *c = rule; *c != '\0' && length + strlen(devpath) + 1 < sizeof command; ++c) {
+        if (c[0] == '%' && c[1] == 'p') {
+            memcpy(command + length, devpath, strlen(devpath));
+            length += strlen(devpath);
+            ++c;
+        } else {
+            command[length++] = *c;
         }
     }
+    command[length] = '\0';
+    fflush(stdout);
+    const pid_t shell = fork();
+    if (shell == 0) {
+        execl("/bin/sh", "sh", "-c", command, (char *)NULL);
+        _exit(127);
+    }
+    int status = 0;
+    expect(shell > 0 && waitpid(shell, &status, 0) == shell && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0,
+           "the rule's command failed for %s", devpath);
 }
 
 void apply_rule_to_led(const char *led) {
-    char directory[256];
-    snprintf(directory, sizeof directory, "%s/%s", LEDS_FOLDER, led);
-    apply_rule_in(directory);
+    char devpath[256];
+    snprintf(devpath, sizeof devpath, "/class/leds/%s", led);
+    run_rule(devpath);
 }
 
 /* One event: "ACTION@DEVPATH" followed by KEY=VALUE strings, each ended by a
@@ -59,9 +94,7 @@ static void handle_event(const char *event, size_t length) {
          * certain, where a listener woken at once might win the race. */
         const struct timespec udev_latency = {0, 20 * 1000 * 1000};
         nanosleep(&udev_latency, NULL);
-        char directory[512];
-        snprintf(directory, sizeof directory, "/sys%s", devpath);
-        apply_rule_in(directory);
+        run_rule(devpath);
     }
 }
 
