@@ -21,6 +21,8 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build"
 cmake --install "$work/build" --prefix "$prefix"
 rm -rf "$work/build"
+# The stand-ins bring the udev rule for real LEDs with them.
+test -f "$prefix/lib/udev/rules.d/70-light-service-leds.rules"
 
 # Built through pkg-config, as a Makefile would; the rpath lets it run from the
 # prefix without LD_LIBRARY_PATH.
@@ -37,11 +39,11 @@ cmake -S "$examples/find_package" -B "$work/colour_zones" -G Ninja \
 cmake --build "$work/colour_zones"
 
 # Both record the library by its SONAME, the installed file's name, and run
-# with nothing but the prefix to load from.
+# with nothing but the prefix to load from, on the simulated device.
 for program in "$work/lights" "$work/colour_zones/colour_zones"; do
     readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
     echo "\$ $(basename "$program")"
-    env -u LD_LIBRARY_PATH "$program"
+    env -u LD_LIBRARY_PATH -u LIGHT_SERVICE_LEDS "$program"
 done
 
 # The Python example loads the installed library through ctypes.

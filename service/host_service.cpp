@@ -15,12 +15,15 @@
 
 namespace {
 
+// Apart from the operations, so that their way past the choice stays short.
+[[gnu::cold, gnu::noinline]] std::string folder_from_environment() {
+    const char *value = std::getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
+    return value == nullptr ? std::string() : std::string(value);
+}
+
 // The LED folder, or empty for the simulated device.
 const std::string &led_folder() {
-    static const std::string folder = [] {
-        const char *value = std::getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
-        return std::string(value == nullptr ? "" : value);
-    }();
+    static const std::string folder = folder_from_environment();
     return folder;
 }
 

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=build/default
+unset LIGHT_SERVICE_LEDS  # the paths counted are the simulated device's
 cmake --preset default >/dev/null
 cmake --build "$build" --target count_driver allocation_count >/dev/null
 

@@ -43,6 +43,9 @@ FakeLeds::FakeLeds() {
         write(device / "brightness", "0\n");
         write(device / "max_brightness", "255\n");
         write(device / "trigger", "[none] timer heartbeat mmc0 kbd-capslock\n");
+        // As the kernel makes them while the timer trigger is set.
+        write(device / "delay_on", "500\n");
+        write(device / "delay_off", "500\n");
         if (i % 4 == 0) {
             write(device / "multi_index", "red green blue\n");
             write(device / "multi_intensity", "0 0 0\n");

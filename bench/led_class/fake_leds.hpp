@@ -1,6 +1,6 @@
 // A fake LED class folder of 64 LEDs in a temporary folder, with
 // LIGHT_SERVICE_LEDS pointing at it: every fourth a multicolour LED with red,
-// green and blue parts, every LED with the timer trigger. Made before the
+// green and blue parts, every LED with the timer trigger and its delays. Made before the
 // first call into the library, removed when the value goes.
 #pragma once
 

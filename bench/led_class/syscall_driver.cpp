@@ -1,6 +1,8 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
-// Usage: led_class_syscall_driver list|single|multi CALLS
+// Usage: led_class_syscall_driver list|single|multi|blink CALLS
+// single and multi switch a single-colour and a multicolour LED on steady,
+// blink the multicolour one.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,10 +27,13 @@ int main(int argc, char **argv) {
     const long calls = std::strtol(argv[2], nullptr, 10);
     const bench::FakeLeds leds;
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
+    const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
     for (long i = 0; i < calls; ++i) {
         std::int32_t status = 0;
         if (operation == "list") {
             status = get_light_info(&ignore_records, nullptr, nullptr);
+        } else if (operation == "blink") {
+            status = turn_on_light(leds.multicolour(), &blinking);
         } else {
             status = turn_on_light(operation == "multi" ? leds.multicolour() : leds.single_colour(),
                                    &orange);

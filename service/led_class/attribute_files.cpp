@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -41,23 +42,28 @@ ReadResult read_attribute(int folder, const std::string &path, std::size_t limit
     if (fd.get() < 0) {
         return {errno, {}};
     }
+    // Asks for one byte more than the limit, so that a value too long shows.
+    // A read that gives less than it was asked for is the end: an attribute
+    // gives all it holds, up to what is asked, in one read, so a number or a
+    // list of parts takes one read and no second one to find the end.
     ReadResult result;
     std::array<char, 4096> chunk{};
     for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+        const std::size_t wanted = std::min(chunk.size(), limit + 1 - result.text.size());
+        const ssize_t got = ::read(fd.get(), chunk.data(), wanted);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return {errno, {}};
         }
-        if (got == 0) {
-            return result;
-        }
-        if (result.text.size() + static_cast<std::size_t>(got) > limit) {
+        result.text.append(chunk.data(), static_cast<std::size_t>(got));
+        if (result.text.size() > limit) {
             return {EOVERFLOW, {}};
         }
-        result.text.append(chunk.data(), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < wanted) {
+            return result;
+        }
     }
 }
 

@@ -17,7 +17,8 @@ struct ReadResult {
     std::string text;
 };
 
-// Reads the whole attribute, at most limit bytes of it.
+// Reads the whole attribute, at most limit bytes of it, which is less than
+// a page for all but the trigger list.
 ReadResult read_attribute(int folder, const std::string &path, std::size_t limit);
 
 // Writes text with one write() from offset 0 of the emptied attribute, as the
@@ -30,6 +31,6 @@ int write_attribute(int folder, const std::string &path, std::string_view text);
 // longer than a page.
 constexpr std::size_t kNumberLimit = 32;
 constexpr std::size_t kPartsLimit = 4096;
-constexpr std::size_t kTriggerLimit = 64 * 1024;
+constexpr std::size_t kTriggerLimit = std::size_t{64} * 1024;
 
 }  // namespace led_class

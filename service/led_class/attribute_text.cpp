@@ -1,5 +1,6 @@
 #include "attribute_text.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace led_class {
@@ -10,15 +11,7 @@ bool is_word_byte(char c) {
 }
 
 bool is_word(std::string_view word) {
-    if (word.empty()) {
-        return false;
-    }
-    for (const char c : word) {
-        if (!is_word_byte(c)) {
-            return false;
-        }
-    }
-    return true;
+    return !word.empty() && std::all_of(word.begin(), word.end(), is_word_byte);
 }
 
 // The text without its one trailing newline and then its one trailing space.
