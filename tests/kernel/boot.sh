@@ -13,8 +13,11 @@ initramfs=$3
 console_log=$4
 time_limit=$5
 
-kernel=$(ls "$kernel_root"/boot/vmlinuz-* 2>/dev/null | head -n 1)
-if [ -z "$kernel" ]; then
+kernel=
+for image in "$kernel_root"/boot/vmlinuz-*; do
+    kernel=$image
+done
+if [ ! -f "$kernel" ]; then
     echo "boot.sh: no kernel in $kernel_root/boot" >&2
     exit 1
 fi

@@ -24,7 +24,9 @@ load() {
 # The keyboard's LEDs appear once its driver has probed it.
 wait_for_keyboard() {
     for _ in $(seq 100); do
-        ls /sys/class/leds | grep -q '::capslock$' && return 0
+        for led in /sys/class/leds/*::capslock; do
+            [ -e "$led" ] && return 0
+        done
         usleep 100000
     done
     echo "no keyboard LEDs in /sys/class/leds"
