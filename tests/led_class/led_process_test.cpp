@@ -161,17 +161,21 @@ TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
         ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
     }
     mark();
-    std::thread rule([this] {
+    // The rule, late, in a process of its own: a thread would be lost to the
+    // user's process forked beside it.
+    const pid_t rule = ::fork();
+    if (rule == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (const char *attribute : {"delay_on", "delay_off"}) {
             ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);
         }
-    });
+        std::_Exit(0);
+    }
     EXPECT_TRUE(as_unprivileged_user([id] {
         const LightEffect blink = test_support::blinking(0xFFFFFF, 200, 800);
         EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_OK);
     }));
-    rule.join();
+    ::waitpid(rule, nullptr, 0);
     expect_files({{"mmc0::/brightness", "255"},
                   {"mmc0::/trigger", "timer"},
                   {"mmc0::/delay_on", "200"},
