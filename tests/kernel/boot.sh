@@ -22,14 +22,15 @@ if [ ! -f "$kernel" ]; then
     exit 1
 fi
 
+# Two processors, so that an LED can vanish while another thread switches it.
 case $arch in
     x86_64)
-        set -- qemu-system-x86_64 -accel tcg -cpu max -m 512
+        set -- qemu-system-x86_64 -accel tcg -cpu max -m 512 -smp 2
         console=ttyS0 ;;
     aarch64)
         # The virt machine has no keyboard of its own: a virtio one brings
         # the same three LEDs as the PS/2 keyboard of the PC.
-        set -- qemu-system-aarch64 -M virt -accel tcg -cpu max -m 512 \
+        set -- qemu-system-aarch64 -M virt -accel tcg -cpu max -m 512 -smp 2 \
             -device virtio-keyboard-pci
         console=ttyAMA0 ;;
     *) echo "boot.sh: unknown architecture $arch" >&2; exit 2 ;;

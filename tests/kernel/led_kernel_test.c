@@ -12,13 +12,18 @@
  *                                            compares the ids with IDS
  * Exit status 0 when every check passed.
  */
+#include <fcntl.h>
 #include <linux/input-event-codes.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "as_user.h"
 #include "expect.h"
 #include "light_calls.h"
+#include "light_ffi.h"
 #include "sysfs_leds.h"
 #include "udev_rule_effect.h"
 #include "uinput_leds.h"
@@ -157,7 +162,8 @@ static void switching(const LightList *list) {
     expect_turn_off("numlock off", num, LIGHT_SERVICE_OK);
 }
 
-/* The LED of list that is not in old and whose name ends in suffix. */
+/* The first LED of list that is not in old and whose record name ends in
+ * suffix. */
 static const Light *new_light(const LightList *list, const LightList *old, const char *suffix) {
     for (size_t i = 0; i < list->count; ++i) {
         const char *name = list->lights[i].name;
@@ -226,6 +232,64 @@ static void hot_plug(const LightList *old) {
     expect_others_unchanged("after the keyboard went", before, count, NULL);
 }
 
+/* Switches one light on and off until a call fails, from its own thread. */
+typedef struct Hammer {
+    uint32_t id;
+    int32_t first_failure;
+    unsigned long calls;
+} Hammer;
+
+static void *hammer(void *argument) {
+    Hammer *h = argument;
+    const LightEffect on = steady(0xFFFFFF);
+    for (h->first_failure = 0; h->first_failure == 0; ++h->calls) {
+        h->first_failure = (h->calls % 2 == 0) ? turn_on_light(h->id, &on) : turn_off_light(h->id);
+    }
+    return NULL;
+}
+
+/* An LED that vanishes while it is switched answers 1, never another
+ * failure, however the removal falls between the service's steps. */
+static void vanishing_while_used(void) {
+    enum { ROUNDS = 40 };
+    fflush(stderr);
+    const int saved_stderr = dup(STDERR_FILENO); /* one failure line a round */
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, STDERR_FILENO);
+    for (int round = 0; round < ROUNDS; ++round) {
+        LightList before;
+        list_lights(&before);
+        const int device = uinput_leds_create();
+        if (device < 0) {
+            break;
+        }
+        LightList list;
+        list_lights(&list);
+        /* Any of its two: from input10 on, the record cuts the names short. */
+        const Light *led = new_light(&list, &before, "");
+        if (!expect(led != NULL, "the new keyboard's LEDs are not listed")) {
+            uinput_leds_destroy(device);
+            break;
+        }
+        Hammer h = {led->id, 0, 0};
+        pthread_t thread;
+        const int started = pthread_create(&thread, NULL, hammer, &h) == 0;
+        /* The removal then falls at a different step of a call each round. */
+        const struct timespec pause = {0, (1 + round % 7) * 1000 * 1000};
+        nanosleep(&pause, NULL);
+        uinput_leds_destroy(device);
+        if (expect(started, "no thread to switch the LED")) {
+            pthread_join(thread, NULL);
+            expect(h.first_failure == LIGHT_SERVICE_NO_SUCH_LIGHT,
+                   "round %d: the vanishing LED answered %d after %lu calls", round,
+                   (int)h.first_failure, h.calls);
+        }
+    }
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    close(null);
+}
+
 static uint32_t user_light; /* the LED the parts run as a user switch */
 
 static void user_is_refused(void) {
@@ -278,6 +342,7 @@ static void after_timer(const char *ids_path) {
     expect_same_ids(&list, ids_path);
     switching(&list);
     hot_plug(&list);
+    vanishing_while_used();
     permissions(&list);
 }
 

@@ -13,6 +13,8 @@
 #include "expect.h"
 #include "sysfs_leds.h"
 
+/* The entries of the folder that are whole LEDs: the kernel makes an LED's
+ * entry before its attributes and removes the attributes before the entry. */
 static int led_count(void) {
     DIR *folder = opendir(LEDS_FOLDER);
     int count = 0;
@@ -20,14 +22,17 @@ static int led_count(void) {
         return -1;
     }
     for (struct dirent *entry = readdir(folder); entry != NULL; entry = readdir(folder)) {
-        count += entry->d_name[0] != '.';
+        char path[512];
+        snprintf(path, sizeof path, "%s/%s/max_brightness", LEDS_FOLDER, entry->d_name);
+        count += entry->d_name[0] != '.' && access(path, F_OK) == 0;
     }
     closedir(folder);
     return count;
 }
 
 /* The kernel adds and removes the LED class devices a moment after the input
- * device; waits up to five seconds for the count to reach wanted. */
+ * device; waits up to five seconds for the count of whole LEDs to reach
+ * wanted. */
 static int wait_for_led_count(int wanted) {
     const struct timespec pause = {0, 10 * 1000 * 1000};
     for (int i = 0; i < 500; ++i) {
