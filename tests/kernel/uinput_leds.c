@@ -13,8 +13,8 @@
 #include "expect.h"
 #include "sysfs_leds.h"
 
-/* The entries of the folder that are whole LEDs: the kernel makes an LED's
- * entry before its attributes and removes the attributes before the entry. */
+/* The entries of the folder that are whole LEDs: the kernel makes a new
+ * LED's entry a moment before its attributes. */
 static int led_count(void) {
     DIR *folder = opendir(LEDS_FOLDER);
     int count = 0;
