@@ -20,14 +20,12 @@ std::uint32_t led_id(std::string_view name);
 // The folder, open for the length of one operation.
 class Folder {
   public:
-    // Opens path; status() tells whether that worked.
+    // Opens path; entry_names tells whether that worked.
     explicit Folder(const std::string &path);
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
     ~Folder();
 
-    // 0, or the status for a folder that cannot be read.
-    [[nodiscard]] std::int32_t status() const { return status_; }
     // The descriptor attributes are opened relative to.
     [[nodiscard]] int fd() const;
 
@@ -35,12 +33,13 @@ class Folder {
     // Read once: one Folder serves one operation, on one thread.
     std::int32_t entry_names(std::vector<std::string> &names) const;
 
-    // Whether the entry called name is still there, as an LED's link or not.
+    // Whether the entry called name still leads to something: a link whose
+    // LED directory has gone counts as gone.
     [[nodiscard]] bool has_entry(const std::string &name) const;
 
   private:
     DIR *stream_ = nullptr;
-    std::int32_t status_ = 0;
+    std::int32_t status_ = 0;  // of opening
 };
 
 // An LED: a directory entry (or a link to one) holding brightness and a

@@ -68,6 +68,34 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueAndBlinkNeedsTheTimer) {
     EXPECT_NE(listed_id("kbd:rgb"), 0U);
 }
 
+// A machine with many triggers lists more than a page of them; the list is
+// read whole up to 64 KiB, and refused beyond.
+TEST_F(LedList, TriggerListsAreReadWholeUpTo64KiB) {
+    std::string many = "none";
+    while (many.size() < 10000) {
+        many += " phy0-tx phy1-rx kbd-shiftlock";
+    }
+    std::string too_many = many;
+    while (too_many.size() <= 64 * 1024) {
+        too_many += " phy0-tx phy1-rx kbd-shiftlock";
+    }
+    const std::uint32_t id = listed_id("mmc0::");
+    const LightEffect blink = test_support::blinking(0xFFFFFF, 10, 10);
+    for (const char *delay : {"delay_on", "delay_off"}) {
+        tree_.set("mmc0::", delay, "500\n");
+    }
+
+    tree_.set("mmc0::", "trigger", many + " [timer] \n");  // as older kernels end it
+    EXPECT_EQ(list_lights().records[2].second_value, std::uint32_t{LIGHT_CAP_BLINK});
+    EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_OK);
+
+    tree_.set("mmc0::", "trigger", too_many + " timer\n");
+    EXPECT_EQ(list_lights().records[2].second_value, 0U);
+    mark();
+    EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_IO_ERROR);
+    expect_unchanged();
+}
+
 TEST_F(LedList, IdsStayWhenOtherLedsComeAndGo) {
     const std::uint32_t act = listed_id("ACT");
     const std::uint32_t rgb = listed_id("rgb:status");

@@ -32,9 +32,9 @@ using LedProcesses = LedClassTest;
 
 // lightctl's standard output for args, run as its own process.
 std::string lightctl(const std::vector<std::string> &args) {
+    // The emulator's words, if any, then lightctl, split at '|'.
     std::vector<std::string> command;
-    std::istringstream words(
-        LIGHTCTL_COMMAND);  // the emulator's words, if any, then lightctl, split at '|'
+    std::istringstream words(LIGHTCTL_COMMAND);
     for (std::string word; std::getline(words, word, '|');) {
         command.push_back(word);
     }

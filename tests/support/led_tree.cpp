@@ -39,20 +39,35 @@ std::int32_t keep_records(void *context_a, void *, const OrvLightInfoOfC *record
 
 }  // namespace
 
-const std::string &LedTree::root() {
-    static const std::string made = [] {
+// The process's folder, removed as the process ends normally; a child
+// process that ends with _Exit leaves it to its parent.
+class TemporaryRoot {
+  public:
+    TemporaryRoot() {
         const char *tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/led_tree.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/led_tree.XXXXXX";
+        if (::mkdtemp(path_.data()) == nullptr) {
             throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
         }
         // Open to every user, for the test that runs as an unprivileged one.
-        ::chmod(pattern.c_str(), 0755);
-        ::setenv("LIGHT_SERVICE_LEDS", (pattern + "/leds").c_str(), 1);
-        return pattern;
-    }();
-    return made;
+        ::chmod(path_.c_str(), 0755);
+        ::setenv("LIGHT_SERVICE_LEDS", (path_ + "/leds").c_str(), 1);
+    }
+    TemporaryRoot(const TemporaryRoot &) = delete;
+    TemporaryRoot &operator=(const TemporaryRoot &) = delete;
+    ~TemporaryRoot() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const std::string &path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+const std::string &LedTree::root() {
+    static const TemporaryRoot made;
+    return made.path();
 }
 
 LedTree::LedTree() {
