@@ -3,8 +3,10 @@
 // writes, step by step in a fixed order, stopping at the first step that
 // fails. A call that answers for its arguments has written nothing.
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "attribute_files.hpp"
 #include "attribute_text.hpp"
@@ -18,13 +20,36 @@ namespace {
 struct Step {
     const char *attribute;
     std::string text;
-    bool may_be_missing = false;  // only "trigger <- none": no trigger, none to end
+    bool may_be_missing = false;   // only "trigger <- none": no trigger, none to end
+    bool made_by_trigger = false;  // delay_on and delay_off, below
 };
 using Plan = std::vector<Step>;
 
+// The kernel makes delay_on and delay_off anew each time the timer trigger is
+// set, owned by root with mode 0644, and a udev rule gives them a group only
+// when it handles the change event that follows, a moment after the trigger
+// write has returned. A refusal is therefore tried again for this long: the
+// trigger was just written, so the caller has the rule's group.
+constexpr auto kRuleLatency = std::chrono::seconds(2);
+constexpr auto kRuleRetryPause = std::chrono::milliseconds(5);
+
+int write_step(const Folder &folder, const Led &led, const Step &step) {
+    const std::string path = led.name + "/" + step.attribute;
+    int error = write_attribute(folder.fd(), path, step.text);
+    if (!step.made_by_trigger) {
+        return error;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kRuleLatency;
+    while ((error == EACCES || error == EPERM) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kRuleRetryPause);
+        error = write_attribute(folder.fd(), path, step.text);
+    }
+    return error;
+}
+
 std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
     for (const Step &step : plan) {
-        const int error = write_attribute(folder.fd(), led.name + "/" + step.attribute, step.text);
+        const int error = write_step(folder, led, step);
         if (error == 0) {
             continue;
         }
@@ -146,8 +171,8 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
         return status;
     }
     plan.push_back({"trigger", "timer"});
-    plan.push_back({"delay_on", std::to_string(effect.on_ms)});
-    plan.push_back({"delay_off", std::to_string(effect.off_ms)});
+    plan.push_back({"delay_on", std::to_string(effect.on_ms), false, true});
+    plan.push_back({"delay_off", std::to_string(effect.off_ms), false, true});
     return run(folder, led, plan);
 }
 

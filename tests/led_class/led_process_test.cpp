@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "led_class/led_fixture.hpp"
@@ -144,6 +146,40 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
         EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
     expect_files({{"mmc0::/trigger", "none"}});
+}
+
+// As on the kernel: setting the timer trigger makes delay_on and delay_off
+// anew, owned by root with mode 0644, and the udev rule gives them the group
+// only on the change event that follows, after the trigger write returned.
+TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
+    const std::uint32_t id = test_support::listed_id("mmc0::");
+    for (const char *attribute : {"brightness", "trigger"}) {
+        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);  // the rule's group
+    }
+    for (const char *attribute : {"delay_on", "delay_off"}) {
+        tree_.set("mmc0::", attribute, "500\n");
+        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
+    }
+    mark();
+    // The rule, late, in a process of its own: a thread would be lost to the
+    // user's process forked beside it.
+    const pid_t rule = ::fork();
+    if (rule == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const char *attribute : {"delay_on", "delay_off"}) {
+            ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);
+        }
+        std::_Exit(0);
+    }
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect blink = test_support::blinking(0xFFFFFF, 200, 800);
+        EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_OK);
+    }));
+    ::waitpid(rule, nullptr, 0);
+    expect_files({{"mmc0::/brightness", "255"},
+                  {"mmc0::/trigger", "timer"},
+                  {"mmc0::/delay_on", "200"},
+                  {"mmc0::/delay_off", "800"}});
 }
 
 TEST_F(LedProcesses, AFolderTheUserMayNotReadIsPermissionDenied) {

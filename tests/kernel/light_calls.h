@@ -1,0 +1,44 @@
+/* The library's four calls as the kernel test makes them: each checks the
+ * status returned and the one line the log service got for a failure, or
+ * none for a success. */
+#ifndef LIGHT_CALLS_H
+#define LIGHT_CALLS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "light_service.h"
+
+enum { MAX_LIGHTS = 32 };
+
+/* One record of the list, its name made a C string. */
+typedef struct Light {
+    char name[17];
+    uint32_t id;
+    uint32_t capabilities;
+    uint32_t zones;
+} Light;
+
+typedef struct LightList {
+    Light lights[MAX_LIGHTS];
+    size_t count;
+} LightList;
+
+/* Lists the lights; a failure is counted and leaves the list empty. */
+void list_lights(LightList *list);
+
+/* The light whose record name is the first 16 bytes of led, or NULL. */
+const Light *find_light(const LightList *list, const char *led);
+
+/* The id of the light shown for led; a missing one is counted as a failure. */
+uint32_t light_id(const LightList *list, const char *led);
+
+/* An id no light in the list has. */
+uint32_t unused_id(const LightList *list);
+
+void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status);
+void expect_turn_on_multi(const char *what, uint32_t id, const LightColorValue *colors,
+                          size_t count, int32_t status);
+void expect_turn_off(const char *what, uint32_t id, int32_t status);
+
+#endif
