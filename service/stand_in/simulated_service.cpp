@@ -165,7 +165,7 @@ std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
     return light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : answer_turn_on(*light, effect.record());
 }
 
-std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> colors) {
+std::int32_t turn_on_multi(std::uint32_t light_id, std::vector<LightColorValue> &&colors) {
     if (const auto *bench = benchmarking()) {
         return bench->status;
     }
