@@ -19,25 +19,11 @@ fi
 
 packages=(libc++1-14 libc++-14-dev libc++abi1-14 libc++abi-14-dev libunwind-14 libunwind-14-dev
     libclang-rt-14-dev)
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    dpkg --add-architecture arm64
-fi
-# The arm64 package lists come with the first update after the architecture
-# is added.
-if ! apt-cache show libc++1-14:arm64 >/dev/null 2>&1; then
-    apt-get update
-fi
-
-# apt downloads as its own user, which must be able to write the folder.
-downloads=$(mktemp -d)
-trap 'rm -rf "$downloads" "$folder.partial"' EXIT
-chown _apt "$downloads"
-(cd "$downloads" && apt-get download "${packages[@]/%/:arm64}")
-
+. cmake/debian_packages.sh
+add_architecture arm64
 # Unpacked beside the folder first, so that an interrupted run leaves none.
-mkdir -p "$folder.partial"
-for package in "$downloads"/*.deb; do
-    dpkg-deb -x "$package" "$folder.partial"
-done
+trap 'rm -rf "$folder.partial"' EXIT
+rm -rf "$folder.partial"
+unpack_packages "$folder.partial" "${packages[@]/%/:arm64}"
 rm -rf "$folder"
 mv "$folder.partial" "$folder"

@@ -19,20 +19,7 @@ case $arch in
     *) echo "fetch.sh: unknown architecture $arch" >&2; exit 2 ;;
 esac
 
-apt_updated=no
-apt_update() {
-    if [ "$apt_updated" = no ]; then
-        apt-get update
-        apt_updated=yes
-    fi
-}
-
-# Installs a Debian package when the command it provides is missing.
-ensure() {
-    command -v "$1" >/dev/null && return
-    apt_update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$2"
-}
+. "$(dirname "$0")/../../cmake/debian_packages.sh"
 ensure "$qemu" "$qemu_package"
 ensure busybox busybox-static
 ensure xz xz-utils
@@ -41,11 +28,7 @@ ensure xz xz-utils
 qualifier=
 if [ "$(dpkg --print-architecture)" != "$flavour" ]; then
     qualifier=:$flavour
-    if ! dpkg --print-foreign-architectures | grep -qx "$flavour"; then
-        dpkg --add-architecture "$flavour"
-        apt-get update
-        apt_updated=yes
-    fi
+    add_architecture "$flavour"
 fi
 
 # The image package the metapackage depends on, e.g. linux-image-6.1.0-59-amd64.
@@ -58,7 +41,7 @@ image_package() {
 }
 package=$(image_package)
 if [ -z "$package" ]; then
-    apt_update
+    update_package_lists
     package=$(image_package)
 fi
 if [ -z "$package" ]; then
@@ -73,19 +56,11 @@ if [ -f "$dest/package" ] && [ "$(cat "$dest/package")" = "$package" ] && [ -e "
     exit 0
 fi
 rm -rf "$dest"
-mkdir -p "$dest/download"
-# apt's download user must be able to write here.
-chmod 0777 "$dest/download"
 if [ -n "$qualifier" ]; then
-    (cd "$dest/download" && apt-get download "$package$qualifier" "busybox-static$qualifier")
-    for deb in "$dest"/download/*.deb; do
-        dpkg-deb -x "$deb" "$dest/root"
-    done
+    unpack_packages "$dest/root" "$package$qualifier" "busybox-static$qualifier"
     ln -s root/bin/busybox "$dest/busybox"
 else
-    (cd "$dest/download" && apt-get download "$package")
-    dpkg-deb -x "$dest"/download/*.deb "$dest/root"
+    unpack_packages "$dest/root" "$package"
     ln -s "$(command -v busybox)" "$dest/busybox"
 fi
-rm -rf "$dest/download"
 echo "$package" >"$dest/package"
