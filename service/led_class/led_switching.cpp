@@ -1,7 +1,9 @@
 // turn_on, turn_on_multi and turn_off over the LED folder. Each call first
-// finds the LED, checks every argument and reads what it needs, and only then
-// writes, step by step in a fixed order, stopping at the first step that
-// fails. A call that answers for its arguments has written nothing.
+// finds the light, checks every argument and reads what it needs, and only
+// then writes, step by step in a fixed order, stopping at the first step that
+// fails. A call that answers for its arguments has written nothing. A group's
+// parts are each planned as a lone LED showing its component, and switched
+// one after another.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "attribute_text.hpp"
 #include "led_class_service.hpp"
 #include "led_folder.hpp"
+#include "led_lights.hpp"
 #include "led_parts.hpp"
 
 namespace led_class {
@@ -125,22 +128,19 @@ Plan off_plan() {
     return plan;
 }
 
-std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color) {
+std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color, Plan &plan) {
     if ((color.rgb & LIGHT_COLOR_RESERVED_BITS) != 0) {
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (color.rgb == 0) {
-        return run(folder, led, off_plan());
+        plan = off_plan();
+        return LIGHT_SERVICE_OK;
     }
-    Plan plan;
     add_trigger_end(plan);
-    if (const auto status = plan_level(folder, led, color, plan); status != LIGHT_SERVICE_OK) {
-        return status;
-    }
-    return run(folder, led, plan);
+    return plan_level(folder, led, color, plan);
 }
 
-std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect) {
+std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect, Plan &plan) {
     if (effect.on_ms == 0 || effect.off_ms == 0) {
         return LIGHT_SERVICE_BAD_EFFECT;
     }
@@ -148,7 +148,8 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (effect.color.rgb == 0) {
-        return run(folder, led, off_plan());
+        plan = off_plan();
+        return LIGHT_SERVICE_OK;
     }
     std::optional<std::string> triggers_text;
     if (const auto status = read_optional(folder, led, "trigger", kTriggerLimit, triggers_text);
@@ -165,7 +166,6 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     if (!triggers->has_timer) {
         return LIGHT_SERVICE_UNSUPPORTED;
     }
-    Plan plan;
     if (const auto status = plan_level(folder, led, effect.color, plan);
         status != LIGHT_SERVICE_OK) {
         return status;
@@ -173,7 +173,35 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     plan.push_back({"trigger", "timer"});
     plan.push_back({"delay_on", std::to_string(effect.on_ms), false, true});
     plan.push_back({"delay_off", std::to_string(effect.off_ms), false, true});
-    return run(folder, led, plan);
+    return LIGHT_SERVICE_OK;
+}
+
+// Plans each LED of the light with plan_led(led, the colour it shows, plan),
+// and only once every plan is made runs them in turn, stopping at the first
+// that fails.
+template <typename PlanLed>
+std::int32_t switch_light(const Folder &folder, const Light &light, LightColorValue color,
+                          PlanLed plan_led) {
+    std::vector<Plan> plans(light.leds.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (const auto status = plan_led(light.leds[i], light.colour_of(i, color), plans[i]);
+            status != LIGHT_SERVICE_OK) {
+            return status;
+        }
+    }
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (const auto status = run(folder, light.leds[i], plans[i]); status != LIGHT_SERVICE_OK) {
+            return status;
+        }
+    }
+    return LIGHT_SERVICE_OK;
+}
+
+std::int32_t switch_steady(const Folder &folder, const Light &light, LightColorValue color) {
+    return switch_light(folder, light, color,
+                        [&folder](const Led &led, LightColorValue shown, Plan &plan) {
+                            return steady(folder, led, shown, plan);
+                        });
 }
 
 }  // namespace
@@ -181,8 +209,8 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
 std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
                      OrvLightEffect effect) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
     if (effect.record() == nullptr) {
@@ -192,9 +220,15 @@ std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
     std::memcpy(&record, effect.record(), sizeof record);
     switch (record.mode) {
         case LIGHT_EFFECT_STEADY:
-            return steady(folder, led, record.color);
+            return switch_steady(folder, light, record.color);
         case LIGHT_EFFECT_BLINK:
-            return blink(folder, led, record);
+            return switch_light(
+                folder, light, record.color,
+                [&folder, record](const Led &led, LightColorValue shown, Plan &plan) {
+                    LightEffect part = record;
+                    part.color = shown;
+                    return blink(folder, led, part, plan);
+                });
         default:
             return LIGHT_SERVICE_BAD_EFFECT;
     }
@@ -203,24 +237,27 @@ std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
 std::int32_t turn_on_multi(const std::string &folder_path, std::uint32_t light_id,
                            const std::vector<LightColorValue> &colors) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    // Every LED is one colour zone.
+    // Every light, group or LED, is one colour zone.
     if (colors.size() != 1) {
         return LIGHT_SERVICE_BAD_COLOR;
     }
-    return steady(folder, led, colors.front());
+    return switch_steady(folder, light, colors.front());
 }
 
 std::int32_t turn_off(const std::string &folder_path, std::uint32_t light_id) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    return run(folder, led, off_plan());
+    return switch_light(folder, light, {0}, [](const Led &, LightColorValue, Plan &plan) {
+        plan = off_plan();
+        return LIGHT_SERVICE_OK;
+    });
 }
 
 }  // namespace led_class

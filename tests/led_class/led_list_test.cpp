@@ -2,7 +2,6 @@
 // order and words, and ids that stay put.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "led_class/led_fixture.hpp"
@@ -15,37 +14,16 @@ using test_support::listed_id;
 
 using LedList = LedClassTest;
 
-std::string name_of(const OrvLightInfoOfC &record) {
-    return {record.name, strnlen(record.name, sizeof record.name)};
-}
-
 TEST_F(LedList, ListsEveryLedInByteOrderWithItsWordsAndReadsOnly) {
-    const auto listing = list_lights();
-    ASSERT_EQ(listing.status, 0);
-
-    struct Expected {
-        const char *name;
-        std::uint32_t capabilities;
-    };
     // Upper case before lower case, as strcmp orders bytes; the long name cut
     // at 16 bytes; neither the entry without brightness nor the malformed one.
-    const Expected expected[] = {
+    test_support::expect_listed({
         {"ACT", LIGHT_CAP_BLINK},
         {"input3::capslock", 0},
         {"mmc0::", LIGHT_CAP_BLINK},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
         {"tpacpi::kbd_back", LIGHT_CAP_BLINK},
-    };
-    ASSERT_EQ(listing.records.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const OrvLightInfoOfC &record = listing.records[i];
-        EXPECT_EQ(name_of(record), expected[i].name);
-        EXPECT_EQ(record.second_value, expected[i].capabilities) << expected[i].name;
-        EXPECT_EQ(record.third_value, 1U) << expected[i].name;
-        for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_NE(record.first_value, listing.records[j].first_value);
-        }
-    }
+    });
     expect_unchanged();
 }
 
@@ -58,9 +36,9 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueAndBlinkNeedsTheTimer) {
                           {"multi_index", "red green blue\n"},
                           {"trigger", "[none] heartbeat\n"}});
     for (const OrvLightInfoOfC &record : list_lights().records) {
-        if (name_of(record) == "white:flash") {
+        if (test_support::record_name(record) == "white:flash") {
             EXPECT_EQ(record.second_value, 0U);
-        } else if (name_of(record) == "kbd:rgb") {
+        } else if (test_support::record_name(record) == "kbd:rgb") {
             EXPECT_EQ(record.second_value, std::uint32_t{LIGHT_CAP_COLOR});
         }
     }
