@@ -101,6 +101,27 @@ TEST_F(LedProcesses, AnotherProcessListsTheSameIds) {
                   {"mmc0::/delay_off", "800"}});
 }
 
+// As the blink(1) shows through the kernel: three LEDs, and lightctl switches
+// their group by its name.
+TEST_F(LedProcesses, LightctlListsAndSwitchesAGroupByItsName) {
+    const test_support::Attributes part = {
+        {"brightness", "0\n"}, {"max_brightness", "255\n"}, {"trigger", "[none] timer\n"}};
+    for (const char *name : {"thingm0:red:led0", "thingm0:green:led0", "thingm0:blue:led0"}) {
+        tree_.add(name, part);
+    }
+    mark();
+    const std::string listed = lightctl({"list"});
+    EXPECT_NE(listed.find(" color,blink   1      thingm0:rgb:led0\n"), std::string::npos) << listed;
+
+    lightctl({"on", "thingm0:rgb:led0", "--color", "ff8800"});
+    expect_files({{"thingm0:red:led0/trigger", "none"},
+                  {"thingm0:red:led0/brightness", "255"},
+                  {"thingm0:green:led0/trigger", "none"},
+                  {"thingm0:green:led0/brightness", "136"},
+                  {"thingm0:blue:led0/trigger", "none"},
+                  {"thingm0:blue:led0/brightness", "0"}});
+}
+
 // Runs body in a child process as the unprivileged user 65534 when the tests
 // run as root, or as the same user otherwise, and answers whether every
 // expectation in it held.
@@ -180,6 +201,26 @@ TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
                   {"mmc0::/trigger", "timer"},
                   {"mmc0::/delay_on", "200"},
                   {"mmc0::/delay_off", "800"}});
+}
+
+// A group's parts are written one after another: where the green part's
+// brightness is refused, the red part is switched, the green part's trigger
+// ended, and the blue part untouched.
+TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
+    tree_.add_trios();
+    const std::uint32_t id = test_support::listed_id("thingm0:rgb:led0");
+    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:red:led0/trigger",
+                                  "thingm0:green:led0/trigger"}) {
+        ::chmod((LedTree::root() + "/devices/" + attribute).c_str(), 0666);
+    }
+    mark();
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect orange = test_support::steady(0xFF8800);
+        EXPECT_EQ(turn_on_light(id, &orange), LIGHT_SERVICE_PERMISSION_DENIED);
+    }));
+    expect_files({{"thingm0:red:led0/trigger", "none"},
+                  {"thingm0:red:led0/brightness", "255"},
+                  {"thingm0:green:led0/trigger", "none"}});
 }
 
 TEST_F(LedProcesses, AFolderTheUserMayNotReadIsPermissionDenied) {
