@@ -1,6 +1,7 @@
 #include "fake_leds.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLeds = 64;
+constexpr const char *kTrio[] = {"board:red:trio", "board:green:trio", "board:blue:trio"};
+constexpr std::string_view kGroup = "board:rgb:trio";
 
 void write(const fs::path &path, std::string_view text) {
     std::ofstream(path) << text;
@@ -37,7 +40,9 @@ FakeLeds::FakeLeds() {
     root_ = pattern;
     fs::create_directories(root_ + "/leds");
     for (int i = 0; i < kLeds; ++i) {
-        const std::string name = "platform::led" + std::to_string(i);
+        // The last three are a trio of single-colour LEDs, whose group is listed too.
+        const std::string name =
+            i < kLeds - 3 ? "platform::led" + std::to_string(i) : kTrio[i - (kLeds - 3)];
         const fs::path device = root_ + "/devices/" + name;
         fs::create_directories(device);
         write(device / "brightness", "0\n");
@@ -55,12 +60,16 @@ FakeLeds::FakeLeds() {
     ::setenv("LIGHT_SERVICE_LEDS", (root_ + "/leds").c_str(), 1);
 
     std::vector<OrvLightInfoOfC> records;
-    if (get_light_info(&keep, &records, nullptr) != 0 || records.size() != kLeds) {
+    if (get_light_info(&keep, &records, nullptr) != 0 || records.size() != kLeds + 1) {
         throw std::runtime_error("the fake LEDs are not listed");
     }
     for (const OrvLightInfoOfC &record : records) {
-        std::uint32_t &id = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
-        id = record.first_value;
+        if (std::string_view(record.name, strnlen(record.name, sizeof record.name)) == kGroup) {
+            group_ = record.first_value;
+        } else {
+            std::uint32_t &id = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
+            id = record.first_value;
+        }
     }
 }
 

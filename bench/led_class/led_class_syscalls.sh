@@ -4,8 +4,9 @@
 # with no call and once with CALLS calls, and the difference is divided by
 # CALLS, so that setting up the folder is left out. Exits 1 if a call opens
 # more than its target: the folder, then at most 3 files per LED for the
-# list and at most 6 files for a steady switch; blinking a multicolour LED,
-# which needs more, is held to what it opens now, 9.
+# list, groups included, and at most 6 files for a steady switch; blinking a
+# multicolour LED, which needs more, is held to what it opens now, 9. A group
+# of three LEDs opens at most three times what one LED's call is held to.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,7 +27,8 @@ counts() {  # operation calls -> "name count" lines, sorted
 missed=0
 # Blinking reads the trigger list and writes three more values: it has no
 # target of six, and is shown for what it costs.
-for target in "list $((1 + 3 * 64))" "single 7" "multi 7" "blink $((1 + 9))"; do
+for target in "list $((1 + 3 * 64))" "single 7" "multi 7" "group $((1 + 3 * 6))" \
+    "blink $((1 + 9))" "group-blink $((1 + 3 * 9))"; do
     read -r operation most <<<"$target"
     echo "== $operation: system calls per call"
     join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$operation" "$calls") <(counts "$operation" 0) |

@@ -1,8 +1,9 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
-// Usage: led_class_syscall_driver list|single|multi|blink CALLS
-// single and multi switch a single-colour and a multicolour LED on steady,
-// blink the multicolour one.
+// Usage: led_class_syscall_driver list|single|multi|group|blink|group-blink CALLS
+// single, multi and group switch a single-colour LED, a multicolour LED and
+// the group on steady; blink blinks the multicolour LED, group-blink the
+// group in white, so that every part blinks.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,12 +29,17 @@ int main(int argc, char **argv) {
     const bench::FakeLeds leds;
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
     const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
+    const LightEffect white_blinking = {{0xFFFFFF}, LIGHT_EFFECT_BLINK, 200, 800};
     for (long i = 0; i < calls; ++i) {
         std::int32_t status = 0;
         if (operation == "list") {
             status = get_light_info(&ignore_records, nullptr, nullptr);
         } else if (operation == "blink") {
             status = turn_on_light(leds.multicolour(), &blinking);
+        } else if (operation == "group-blink") {
+            status = turn_on_light(leds.group(), &white_blinking);
+        } else if (operation == "group") {
+            status = turn_on_light(leds.group(), &orange);
         } else {
             status = turn_on_light(operation == "multi" ? leds.multicolour() : leds.single_colour(),
                                    &orange);
