@@ -77,16 +77,23 @@ void add_groups(const std::vector<std::string> &entry_names, std::size_t first,
         led_names.emplace_back(lights[i].name);
     }
     std::vector<OrvLightInfo> records;
-    for (const Group &group : find_groups(led_names, entry_names)) {
+    for (Group &group : find_groups(led_names, entry_names)) {
         std::uint32_t capabilities = LIGHT_CAP_COLOR;
         if (std::all_of(group.parts.begin(), group.parts.end(), [&](std::size_t part) {
                 return (lights[first + part].second_value & LIGHT_CAP_BLINK) != 0;
             })) {
             capabilities |= LIGHT_CAP_BLINK;
         }
-        records.push_back({group.name, led_id(group.name), capabilities, 1});
+        const std::uint32_t id = led_id(group.name);
+        records.push_back({std::move(group.name), id, capabilities, 1});
     }
-    lights.insert(lights.end(), records.begin(), records.end());
+    // The records of the parts are only read above: now the list may move.
+    for (OrvLightInfo &record : records) {
+        const auto place = std::lower_bound(
+            lights.begin() + static_cast<std::ptrdiff_t>(first), lights.end(), record.name,
+            [](const OrvLightInfo &light, const std::string &name) { return light.name < name; });
+        lights.insert(place, std::move(record));
+    }
 }
 
 }  // namespace led_class

@@ -70,8 +70,6 @@ std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> 
         lights.push_back({name, led_id(name), capabilities, 1});
     }
     add_groups(names, first, lights);
-    std::sort(lights.begin() + static_cast<std::ptrdiff_t>(first), lights.end(),
-              [](const OrvLightInfo &a, const OrvLightInfo &b) { return a.name < b.name; });
     drop_shared_ids(lights, first);
     return LIGHT_SERVICE_OK;
 }
