@@ -1,5 +1,6 @@
 #include "fake_leds.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLeds = 64;
-constexpr const char *kTrio[] = {"board:red:trio", "board:green:trio", "board:blue:trio"};
+// The last three LEDs, single-colour, and the group they make.
+const std::vector<std::string> kTrio = {"board:red:trio", "board:green:trio", "board:blue:trio"};
 constexpr std::string_view kGroup = "board:rgb:trio";
 
 void write(const fs::path &path, std::string_view text) {
@@ -40,7 +42,6 @@ FakeLeds::FakeLeds() {
     root_ = pattern;
     fs::create_directories(root_ + "/leds");
     for (int i = 0; i < kLeds; ++i) {
-        // The last three are a trio of single-colour LEDs, whose group is listed too.
         const std::string name =
             i < kLeds - 3 ? "platform::led" + std::to_string(i) : kTrio[i - (kLeds - 3)];
         const fs::path device = root_ + "/devices/" + name;
@@ -64,12 +65,22 @@ FakeLeds::FakeLeds() {
         throw std::runtime_error("the fake LEDs are not listed");
     }
     for (const OrvLightInfoOfC &record : records) {
-        if (std::string_view(record.name, strnlen(record.name, sizeof record.name)) == kGroup) {
+        const std::string name(record.name, strnlen(record.name, sizeof record.name));
+        if (name == kGroup) {
             group_ = record.first_value;
-        } else {
-            std::uint32_t &id = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
-            id = record.first_value;
+        } else if (std::find(kTrio.begin(), kTrio.end(), name) == kTrio.end()) {
+            Listed &led = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
+            led = {record.first_value, name};
         }
+    }
+}
+
+void FakeLeds::activate_trigger(std::uint32_t id) const {
+    const std::vector<std::string> names =
+        id == group_ ? kTrio : std::vector{id == multi_.id ? multi_.name : single_.name};
+    for (const std::string &name : names) {
+        write(root_ + "/devices/" + name + "/trigger",
+              "none [heartbeat] timer mmc0 kbd-capslock\n");
     }
 }
 

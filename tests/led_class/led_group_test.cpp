@@ -22,6 +22,7 @@ using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::Writes;
 
 // The standard LEDs and the trios.
 class LedGroups : public LedClassTest {
@@ -51,20 +52,21 @@ std::uint32_t colour_light_id(const std::string &name) {
     return 0;
 }
 
-// A part's files after a steady level, and after blinking at one.
-Files lit(const std::string &part, const char *level) {
-    return {{part + "/trigger", "none"}, {part + "/brightness", level}};
+// A part's writes for a steady level, where no trigger is active, and for
+// blinking at one.
+Writes lit(const std::string &part, const char *level) {
+    return {{part + "/brightness", level}};
 }
-Files blinks(const std::string &part, const char *level, const char *on_ms, const char *off_ms) {
+Writes blinks(const std::string &part, const char *level, const char *on_ms, const char *off_ms) {
     return {{part + "/brightness", level},
             {part + "/trigger", "timer"},
             {part + "/delay_on", on_ms},
             {part + "/delay_off", off_ms}};
 }
-Files joined(std::initializer_list<Files> parts) {
-    Files all;
-    for (const Files &part : parts) {
-        all.insert(part.begin(), part.end());
+Writes joined(std::initializer_list<Writes> parts) {
+    Writes all;
+    for (const Writes &part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
     }
     return all;
 }
@@ -130,13 +132,14 @@ TEST_F(LedNaming, TheColourFieldIsTheSecondToLastOrElseTheLast) {
     }
 }
 
-TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlan) {
+TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlanInTurn) {
     struct Case {
         const char *what;
         const char *group;
         const std::vector<std::string> &parts;
         Call call;
-        Files changes;
+        Writes writes;     // "NAME/ATTRIBUTE" and its text, in the order written
+        Files start = {};  // "NAME/ATTRIBUTE": contents before the call, where not the trio's
     };
     const auto &b = kBlink1Parts;
     const auto &l = kLightbarParts;
@@ -145,6 +148,12 @@ TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlan) {
          joined({lit(b[0], "255"), lit(b[1], "136"), lit(b[2], "0")})},
         {"a component's level rounds up on a part that is on or off only", kLightbar, l,
          on(steady(0x400100)), joined({lit(l[0], "64"), lit(l[1], "1"), lit(l[2], "0")})},
+        {"a part's active trigger is ended first, as a lone LED's",
+         kBlink1,
+         b,
+         on(steady(0x00FF00)),
+         joined({{{b[0] + "/trigger", "none"}}, lit(b[0], "0"), lit(b[1], "255"), lit(b[2], "0")}),
+         {{b[0] + "/trigger", "none [timer] heartbeat\n"}}},
         {"one colour of turn_on_multi is steady", kBlink1, b, multi({{0x0000FF}}),
          joined({lit(b[0], "0"), lit(b[1], "0"), lit(b[2], "255")})},
         {"blinking blinks the parts whose component is not 0", kBlink1, b,
@@ -169,10 +178,13 @@ TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlan) {
                 tree.set(part, delay, "500\n");
             }
         }
+        for (const auto &[path, text] : c.start) {
+            std::ofstream(LedTree::root() + "/devices/" + path) << text;
+        }
         const std::uint32_t id = colour_light_id(c.group);
         mark();
         EXPECT_EQ(c.call(id), LIGHT_SERVICE_OK);
-        expect_files(c.changes);
+        expect_writes(c.writes);
     }
     EXPECT_TRUE(nivlo_stand_in::lines().empty());
 }
@@ -290,7 +302,7 @@ TEST_F(LedGroups, AnEntryOfTheGroupsNameHoldsTheNameAndItsId) {
     const std::uint32_t id = listed_id("rgb:status");
     mark();
     EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK);
-    expect_files(lit("rgb:status", "0"));
+    expect_writes(lit("rgb:status", "0"));
 
     tree_.remove("rgb:status");
     EXPECT_EQ(listed_id("rgb:status"), id);
@@ -298,7 +310,7 @@ TEST_F(LedGroups, AnEntryOfTheGroupsNameHoldsTheNameAndItsId) {
     mark();
     const LightEffect violet = steady(0x8000FF);
     EXPECT_EQ(turn_on_light(id, &violet), LIGHT_SERVICE_OK);
-    expect_files(
+    expect_writes(
         joined({lit("red:status", "128"), lit("green:status", "0"), lit("blue:status", "255")}));
 }
 

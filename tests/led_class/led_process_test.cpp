@@ -114,11 +114,8 @@ TEST_F(LedProcesses, LightctlListsAndSwitchesAGroupByItsName) {
     EXPECT_NE(listed.find(" color,blink   1      thingm0:rgb:led0\n"), std::string::npos) << listed;
 
     lightctl({"on", "thingm0:rgb:led0", "--color", "ff8800"});
-    expect_files({{"thingm0:red:led0/trigger", "none"},
-                  {"thingm0:red:led0/brightness", "255"},
-                  {"thingm0:green:led0/trigger", "none"},
+    expect_files({{"thingm0:red:led0/brightness", "255"},
                   {"thingm0:green:led0/brightness", "136"},
-                  {"thingm0:blue:led0/trigger", "none"},
                   {"thingm0:blue:led0/brightness", "0"}});
 }
 
@@ -146,8 +143,9 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
     const std::uint32_t id = test_support::listed_id("mmc0::");
     // As the kernel makes them for a user who is not root: read-only, and
     // read-only for the owner too, so that a non-root run shows it as well.
+    // A trigger is active, so that every call has it to end.
+    tree_.set("mmc0::", "trigger", "none [mmc0] timer\n");
     for (const char *attribute : {"brightness", "trigger", "delay_on", "delay_off"}) {
-        tree_.set("mmc0::", attribute, "0\n");
         ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
     }
     mark();
@@ -167,6 +165,23 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
         EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
     expect_files({{"mmc0::/trigger", "none"}});
+}
+
+// The most common rule on distributions lets a group write brightness alone.
+// Where no trigger is active, that is all a steady call or turn_off writes.
+TEST_F(LedProcesses, BrightnessAloneSufficesWhereNoTriggerIsActive) {
+    const std::uint32_t id = test_support::listed_id("mmc0::");
+    ::chmod(tree_.path("mmc0::", "trigger").c_str(), 0444);
+    ::chmod(tree_.path("mmc0::", "brightness").c_str(), 0666);
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect white = test_support::steady(0xFFFFFF);
+        EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_OK);
+        const LightColorValue grey{0x808080};
+        EXPECT_EQ(turn_on_multi_lights(id, &grey, 1), LIGHT_SERVICE_OK);
+    }));
+    expect_files({{"mmc0::/brightness", "128"}});
+    EXPECT_TRUE(as_unprivileged_user([id] { EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK); }));
+    expect_files({{"mmc0::/brightness", "0"}});
 }
 
 // As on the kernel: setting the timer trigger makes delay_on and delay_off
@@ -204,13 +219,13 @@ TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
 }
 
 // A group's parts are written one after another: where the green part's
-// brightness is refused, the red part is switched, the green part's trigger
+// brightness is refused, the red part is switched, the green part's blink
 // ended, and the blue part untouched.
 TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
     tree_.add_trios();
+    tree_.set("thingm0:green:led0", "trigger", "none [timer] heartbeat\n");
     const std::uint32_t id = test_support::listed_id("thingm0:rgb:led0");
-    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:red:led0/trigger",
-                                  "thingm0:green:led0/trigger"}) {
+    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger"}) {
         ::chmod((LedTree::root() + "/devices/" + attribute).c_str(), 0666);
     }
     mark();
@@ -218,9 +233,7 @@ TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
         const LightEffect orange = test_support::steady(0xFF8800);
         EXPECT_EQ(turn_on_light(id, &orange), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
-    expect_files({{"thingm0:red:led0/trigger", "none"},
-                  {"thingm0:red:led0/brightness", "255"},
-                  {"thingm0:green:led0/trigger", "none"}});
+    expect_files({{"thingm0:red:led0/brightness", "255"}, {"thingm0:green:led0/trigger", "none"}});
 }
 
 TEST_F(LedProcesses, AFolderTheUserMayNotReadIsPermissionDenied) {
