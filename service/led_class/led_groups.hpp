@@ -17,17 +17,15 @@
 
 namespace led_class {
 
-// A group's parts by colour, in the order they are kept and switched.
-constexpr std::size_t kRed = 0;
-constexpr std::size_t kGreen = 1;
-constexpr std::size_t kBlue = 2;
+// A group's parts: red, green and blue, numbered 0, 1 and 2 in that order,
+// the order they are kept and switched in.
 constexpr std::size_t kParts = 3;
 
-// What an LED's name makes it: the part of colour (kRed, kGreen or kBlue) of
-// the group called group.
+// What an LED's name makes it: the part of colour (0, 1 or 2) of the group
+// called group.
 struct PartName {
     std::string group;
-    std::size_t colour = kRed;
+    std::size_t colour = 0;
 };
 
 // Fields are separated by ':', as in device:colour:function. The colour
