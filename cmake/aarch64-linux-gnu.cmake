@@ -14,4 +14,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${aarch64_sysroot}")
+# The emulated loader is the sysroot's, and so must be the C library it loads.
+# QEMU looks for a path under the sysroot first and then on the host, where
+# the loader's default folders and the host's ld.so.cache find an arm64 C
+# library of another build once Debian's libc6:arm64 is installed beside the
+# machine's own (as the arm64 packages' checks need), and a process that
+# mixes the two hangs in its first pthread_create. The variable puts the
+# sysroot's libraries first whatever else the host holds.
+set(aarch64_library_path "${aarch64_sysroot}/lib")
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${aarch64_sysroot}"
+    -E "LD_LIBRARY_PATH=${aarch64_library_path}")
