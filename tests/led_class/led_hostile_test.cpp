@@ -165,25 +165,26 @@ TEST_F(LedHostile, AnAttributeSwappedForAFifoDuringACallIsRefused) {
         SCOPED_TRACE(with_reader ? "a reader waits on the FIFO" : "no reader");
         const test_support::LedTree tree;
         const std::uint32_t id = listed_id("rgb:status");
-        const std::string brightness = tree.path("rgb:status", "brightness");
-        int reader = -1;
-        const test_support::HeldAccess held(
-            tree.path("rgb:status", "multi_index"), test_support::HeldAccess::Held::open, [&] {
-                replace(brightness, Kind::fifo);
-                if (with_reader) {
-                    reader = ::open(brightness.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-                }
-            });
-        EXPECT_TRUE(in_child([id] {
+        // The watch lives in the child, so that no thread is forked.
+        EXPECT_TRUE(in_child([&tree, id, with_reader] {
+            const std::string brightness = tree.path("rgb:status", "brightness");
+            int reader = -1;
+            const test_support::HeldAccess held(
+                tree.path("rgb:status", "multi_index"), test_support::HeldAccess::Held::open, [&] {
+                    replace(brightness, Kind::fifo);
+                    if (with_reader) {
+                        reader = ::open(brightness.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    }
+                });
             const LightEffect red = test_support::steady(0xFF0000);
             EXPECT_EQ(turn_on_light(id, &red), LIGHT_SERVICE_IO_ERROR);
+            EXPECT_TRUE(held.ran());
+            if (with_reader) {
+                char taken[16];
+                EXPECT_LE(::read(reader, taken, sizeof taken), 0) << "the value went into the FIFO";
+                ::close(reader);
+            }
         }));
-        EXPECT_TRUE(held.ran());
-        if (with_reader) {
-            char taken[16];
-            EXPECT_LE(::read(reader, taken, sizeof taken), 0) << "the value went into the FIFO";
-            ::close(reader);
-        }
     }
 }
 
