@@ -294,7 +294,7 @@ TEST_F(LedProcesses, APrivilegedProgramIgnoresTheFolderItIsLent) {
     }
     std::vector<std::string> command = command_words(LIBRARY_CALLS_COMMAND);
     if (std::find(command.begin(), command.end(), "-E") != command.end()) {
-        GTEST_SKIP() << "the emulator hands the program its C++ runtime through LD_LIBRARY_PATH, "
+        GTEST_SKIP() << "the emulator hands the program its libraries through LD_LIBRARY_PATH, "
                         "which the loader of a setuid program ignores";
     }
     tree_.add(
