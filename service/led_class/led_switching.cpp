@@ -49,13 +49,18 @@ int write_step(const Folder &folder, const Led &led, const Step &step) {
     return error;
 }
 
+// A call that answers 1 has written nothing: once a write has been made, an
+// LED that goes answers LIGHT_SERVICE_IO_ERROR instead.
 std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
+    bool wrote = false;
     for (const Step &step : plan) {
         const int error = write_step(folder, led, step);
         if (error == 0) {
+            wrote = true;
             continue;
         }
-        return failure_status(folder, led.name, error);
+        const std::int32_t status = failure_status(folder, led.name, error);
+        return wrote && status == LIGHT_SERVICE_NO_SUCH_LIGHT ? LIGHT_SERVICE_IO_ERROR : status;
     }
     return LIGHT_SERVICE_OK;
 }
@@ -211,8 +216,11 @@ std::int32_t switch_light(const Folder &folder, const Light &light, LightColorVa
         }
     }
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        if (const auto status = run(folder, light.leds[i], plans[i]); status != LIGHT_SERVICE_OK) {
-            return status;
+        const auto status = run(folder, light.leds[i], plans[i]);
+        if (status != LIGHT_SERVICE_OK) {
+            // Every plan writes: a part gone after an earlier one was
+            // switched answers as an LED gone after a write.
+            return i > 0 && status == LIGHT_SERVICE_NO_SUCH_LIGHT ? LIGHT_SERVICE_IO_ERROR : status;
         }
     }
     return LIGHT_SERVICE_OK;
