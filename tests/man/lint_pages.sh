@@ -1,0 +1,16 @@
+#!/bin/sh
+# Formats each manual page with groff's man macros and every warning on,
+# output thrown away: any warning fails the check.
+#
+# usage: lint_pages.sh PAGE...
+set -u
+failures=0
+for page in "$@"; do
+    warnings=$(groff -man -ww -z "$page" 2>&1)
+    if [ -n "$warnings" ]; then
+        echo "FAILED: $page" >&2
+        echo "$warnings" >&2
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ] && echo "$# pages without a warning"
