@@ -42,31 +42,31 @@ static const char *status_name(int32_t status) {
     }
 }
 
-/* Ends the line of a call with its status, and gives the exit status for it. */
-static int report_status(FILE *stream, int32_t status) {
+/* Ends the line of a call with its status, and gives the exit status for it.
+ * A refusal is followed by what can be done about it, on standard error: the
+ * status line is flushed first, so that it comes first also where both
+ * streams reach one pipe. */
+static int report_status(FILE *stream, int32_t status, const char *remedy) {
     fprintf(stream, " -> %" PRId32 " (%s)\n", status, status_name(status));
+    if (status == LIGHT_SERVICE_PERMISSION_DENIED) {
+        fflush(stream);
+        fputs(remedy, stderr);
+    }
     return status == 0 ? LIGHTCTL_OK : LIGHTCTL_FAILURE_STATUS;
 }
 
 int report_listing(FILE *stream, int32_t status) {
     fputs("get_light_info", stream);
-    const int exit_status = report_status(stream, status);
-    if (status == LIGHT_SERVICE_PERMISSION_DENIED) {
-        fputs("lightctl: the LED folder may not be read by this user: list the lights as root.\n",
-              stderr);
-    }
-    return exit_status;
+    return report_status(stream, status,
+                         "lightctl: the LED folder may not be read by this user: list the "
+                         "lights as root.\n");
 }
 
 int report_switch(const char *call, uint32_t light_id, int32_t status) {
     printf("%s(%" PRIu32 ")", call, light_id);
-    const int exit_status = report_status(stdout, status);
-    if (status == LIGHT_SERVICE_PERMISSION_DENIED) {
-        fputs(
-            "lightctl: only root may switch this LED, unless a udev rule lets you: run lightctl\n"
-            "as root, or install 70-light-service-leds.rules and join its group leds "
-            "(lightctl(1)).\n",
-            stderr);
-    }
-    return exit_status;
+    return report_status(stdout, status,
+                         "lightctl: only root may switch this LED, unless a udev rule lets you: "
+                         "run it as\n"
+                         "  root, or install 70-light-service-leds.rules and join its group leds "
+                         "(lightctl(1)).\n");
 }

@@ -236,7 +236,7 @@ TEST_F(LightctlTest, PermissionDeniedTellsWhatToDo) {
     const Outcome refused = run({"off", "1"});
     EXPECT_EQ(refused.status, LIGHTCTL_FAILURE_STATUS);
     EXPECT_EQ(refused.out, "turn_off_light(1) -> 5 (permission denied)\n");
-    for (const char *remedy : {"as root", "70-light-service-leds.rules", "group leds"}) {
+    for (const char *remedy : {"run it as\n  root", "70-light-service-leds.rules", "group leds"}) {
         EXPECT_NE(refused.err.find(remedy), std::string::npos) << remedy << refused.err;
     }
 
