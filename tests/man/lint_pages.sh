@@ -4,6 +4,10 @@
 #
 # usage: lint_pages.sh PAGE...
 set -u
+if ! command -v groff >/dev/null; then
+    echo "skipped: groff is not installed; install it with: sudo apt-get install groff-base"
+    exit 77 # CTest's skip
+fi
 failures=0
 for page in "$@"; do
     warnings=$(groff -man -ww -z "$page" 2>&1)
