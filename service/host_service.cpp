@@ -7,8 +7,11 @@
 // /sys/class/leds. Only LIGHT_SERVICE_SIMULATED=1 chooses the simulated device
 // (stand_in/), which the tests, the demo and the benchmarks script; it wins
 // over LIGHT_SERVICE_LEDS, so that they need to set nothing else.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -18,16 +21,31 @@
 
 namespace {
 
+// A relative folder is taken against the working directory of the moment it
+// is read, so that a later chdir does not move it. Should that directory not
+// be found, the value stays relative, and the LED class service refuses it.
+std::string absolute(const char *folder) {
+    if (folder[0] == '/') {
+        return folder;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> working(::getcwd(nullptr, 0), &std::free);
+    return working == nullptr ? std::string(folder) : std::string(working.get()) + "/" + folder;
+}
+
 // Apart from the operations, so that their way past the choice stays short.
+// The service trusts the folder it reads, so a process running with more
+// privilege than its user's (setuid, or file capabilities) ignores the
+// variable, as secure_getenv does, and the user cannot lend it a folder.
 [[gnu::cold, gnu::noinline]] std::string folder_from_environment() {
-    const char *value = std::getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
-    return value == nullptr ? std::string() : std::string(value);
+    const char *value = ::secure_getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
+    return value == nullptr || *value == '\0' ? std::string() : absolute(value);
 }
 
 // The choice of service: the LED folder, or empty for the simulated device.
+// A privileged process ignores LIGHT_SERVICE_SIMULATED too.
 [[gnu::cold, gnu::noinline]] std::string chosen_folder() {
     const char *simulated =
-        std::getenv("LIGHT_SERVICE_SIMULATED");  // NOLINT(concurrency-mt-unsafe)
+        ::secure_getenv("LIGHT_SERVICE_SIMULATED");  // NOLINT(concurrency-mt-unsafe)
     if (simulated != nullptr && std::strcmp(simulated, "1") == 0) {
         return {};
     }
