@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "led_class/led_fixture.hpp"
+#include "support/held_access.hpp"
 
 namespace {
 
@@ -256,6 +257,32 @@ TEST_F(LedGroups, ACallThatFailsBeforeItsWritesWritesToNoPart) {
         expect_failure_line(c.prefix, c.status);
         expect_unchanged();
     }
+}
+
+// Once a part is written, a part that goes answers 6, as an LED gone after
+// a write does: the blue part goes as the green part's brightness is opened.
+TEST_F(LedGroups, APartGoneAfterAnEarlierPartWasWrittenIsAnIoError) {
+    using test_support::HeldAccess;
+    if (const std::string why = HeldAccess::unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::uint32_t id = listed_id(kBlink1);
+    mark();
+    {
+        const HeldAccess held(tree_.path(kBlink1Parts[1], "brightness"), HeldAccess::Held::open,
+                              [this] { tree_.remove(kBlink1Parts[2]); });
+        const LightEffect orange = steady(0xFF8800);
+        EXPECT_EQ(turn_on_light(id, &orange), LIGHT_SERVICE_IO_ERROR);
+        EXPECT_TRUE(held.ran());
+    }
+    expect_failure_line("turn_on_light failed, ret = ", LIGHT_SERVICE_IO_ERROR);
+    Files expected = before_;
+    expected["devices/" + kBlink1Parts[0] + "/brightness"] = "255";
+    expected["devices/" + kBlink1Parts[1] + "/brightness"] = "136";
+    for (const char *attribute : {"brightness", "max_brightness", "trigger"}) {
+        expected.erase("devices/" + kBlink1Parts[2] + "/" + attribute);
+    }
+    EXPECT_EQ(tree_.snapshot(), expected);
 }
 
 // Whatever makes the trio no group takes the group and its id away, and
