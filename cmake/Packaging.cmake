@@ -17,6 +17,13 @@ if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT LIGHT_FFI_INSTALL_STAND_INS)
         "LIGHT_FFI_INSTALL_STAND_INS=ON, as the package presets set them")
 endif()
 
+# Debian's multiarch library folder, which GNUInstallDirs gives a native build
+# under /usr and a cross build must be given.
+if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+    message(FATAL_ERROR "The Debian packages need CMAKE_INSTALL_LIBDIR="
+        "lib/${CMAKE_LIBRARY_ARCHITECTURE}, not ${CMAKE_INSTALL_LIBDIR}")
+endif()
+
 # A component that no package takes would be left out of both unnoticed.
 get_cmake_property(components COMPONENTS)
 list(REMOVE_ITEM components runtime development)

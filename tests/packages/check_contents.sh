@@ -52,7 +52,7 @@ for deb in "$runtime" "$development"; do
 
     dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$name.paths"
     outside=$(grep -v -e '^/usr/' -e '^/$' "$work/$name.paths" || true)
-    [ -z "$outside" ] || fail "$name: files outside /usr:" $outside
+    [ -z "$outside" ] || fail "$name: files outside /usr:" "$(echo "$outside" | tr "\n" " ")"
     grep -q "^/usr/share/doc/${name%%_*}/copyright$" "$work/$name.paths" ||
         fail "$name: no copyright file"
 
@@ -62,6 +62,7 @@ for deb in "$runtime" "$development"; do
     while IFS= read -r file; do
         [ "$(od -An -tx1 -N4 "$file" | tr -d ' \n')" = 7f454c46 ] || continue
         path=${file#"$work/$name"}
+        failures_before=$failures
         case $path in
         /usr/bin/* | "/usr/lib/$multiarch/"*) ;;
         *) fail "$name: the ELF file $path is neither in /usr/bin nor in /usr/lib/$multiarch" ;;
@@ -70,7 +71,7 @@ for deb in "$runtime" "$development"; do
             fail "$name: $path is not built for $machine"
         ! readelf --dynamic "$file" | grep -q -E '\((RPATH|RUNPATH)\)' ||
             fail "$name: $path carries a run path"
-        echo "$path: $machine, no run path"
+        [ "$failures" -ne "$failures_before" ] || echo "$path: $machine, no run path"
     done <"$work/files"
 done
 

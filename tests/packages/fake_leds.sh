@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # A folder of two fake LEDs in the form of the kernel's LED class, and a way
 # to run a command that finds it at /sys/class/leds, where the host light
 # service looks when no variable names another folder. Sourced by the checks
@@ -22,6 +23,7 @@ make_fake_leds() {
 # without the LED class gets an empty /sys/class there first. Needs root.
 # Usage: with_leds_at_sys_class FOLDER COMMAND...
 with_leds_at_sys_class() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
     unshare --mount --propagation private sh -c '
         set -e
         folder=$1
