@@ -92,8 +92,8 @@ set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 # What Debian's packaging tools would add to the installed files: the
-# changelog and the copyright in each package's documentation folder, manual
-# pages compressed, libraries not executable.
+# changelog and the copyright in each package's documentation folder, and the
+# manual pages compressed.
 set(CPACK_LIGHT_FFI_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(CPACK_LIGHT_FFI_PACKAGES "runtime=light-ffi" "development=light-ffi-dev")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake")
