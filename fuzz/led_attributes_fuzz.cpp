@@ -72,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 const bool timer = spaced.find(" timer ") != std::string::npos ||
                                    spaced.find(" [timer] ") != std::string::npos;
                 fuzz::expect(triggers->has_timer == timer, "timer found where it is not");
+                // Brackets enclose only the active word, as no word holds one.
+                const bool other_active = text.find('[') != std::string::npos &&
+                                          spaced.find(" [none] ") == std::string::npos;
+                fuzz::expect(triggers->other_than_none_active == other_active,
+                             "an active trigger other than none found where there is none");
             }
             break;
         default:

@@ -1,6 +1,7 @@
 #include "fake_leds.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -59,9 +60,15 @@ FakeLeds::FakeLeds() {
         throw std::runtime_error("the fake LEDs are not listed");
     }
     for (const OrvLightInfoOfC &record : records) {
-        std::uint32_t &id = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
-        id = record.first_value;
+        Listed &led = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
+        led = {record.first_value,
+               std::string(record.name, strnlen(record.name, sizeof record.name))};
     }
+}
+
+void FakeLeds::activate_trigger(std::uint32_t id) const {
+    const std::string &name = id == multi_.id ? multi_.name : single_.name;
+    write(root_ + "/devices/" + name + "/trigger", "none [heartbeat] timer mmc0 kbd-capslock\n");
 }
 
 FakeLeds::~FakeLeds() {

@@ -1,7 +1,8 @@
 // A fake LED class folder of 64 LEDs in a temporary folder, with
 // LIGHT_SERVICE_LEDS pointing at it: every fourth a multicolour LED with red,
-// green and blue parts, every LED with the timer trigger and its delays. Made before the
-// first call into the library, removed when the value goes.
+// green and blue parts, every LED with the timer trigger and its delays, and
+// no trigger active. Made before the first call into the library, removed
+// when the value goes.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,21 @@ class FakeLeds {
     ~FakeLeds();
 
     // The ids of one single-colour and one multicolour LED, as listed.
-    [[nodiscard]] std::uint32_t single_colour() const { return single_; }
-    [[nodiscard]] std::uint32_t multicolour() const { return multi_; }
+    [[nodiscard]] std::uint32_t single_colour() const { return single_.id; }
+    [[nodiscard]] std::uint32_t multicolour() const { return multi_.id; }
+
+    // Makes a trigger other than none the active one of the LED with this
+    // id (one of the two above), as a blink or a system trigger leaves it.
+    void activate_trigger(std::uint32_t id) const;
 
   private:
+    struct Listed {
+        std::uint32_t id = 0;
+        std::string name;
+    };
     std::string root_;
-    std::uint32_t single_ = 0;
-    std::uint32_t multi_ = 0;
+    Listed single_;
+    Listed multi_;
 };
 
 }  // namespace bench

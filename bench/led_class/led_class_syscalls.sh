@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Prints the system calls per call of each LED class operation over the fake
 # folder of 64 LEDs, by name, as strace counts them: the driver runs once
-# with no call and once with CALLS calls, and the difference is divided by
-# CALLS, so that setting up the folder is left out. Exits 1 if a call opens
-# more than its target: the folder, then at most 3 files per LED for the
-# list and at most 6 files for a steady switch; blinking a multicolour LED,
-# which needs more, is held to what it opens now, 9.
+# with CALLS calls and once with none, and the difference is divided by
+# CALLS, so that setting up the folder is left out. A switch is counted from
+# no trigger active, and again from an active one that it must end (the
+# driver makes it active before each call, in both runs). Exits 1 if a call
+# opens more files than its plan needs: the folder, then 3 files per LED
+# for the list; for a switch max_brightness, multi_index and trigger, read,
+# on a multicolour LED multi_max_intensity too, and then the files it writes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,21 +17,32 @@ cmake --preset default >/dev/null
 cmake --build "$build" --target led_class_syscall_driver >/dev/null
 driver="$build/bench/led_class/led_class_syscall_driver"
 
-counts() {  # operation calls -> "name count" lines, sorted
+counts() {  # operation calls [triggered] -> "name count" lines, sorted
     local out
     out=$(mktemp)
-    strace -f -c -U name,calls -o "$out" "$driver" "$1" "$2"
+    strace -f -c -U name,calls -o "$out" "$driver" "$@"
     awk 'NR > 2 && $1 !~ /^-/ && $1 != "total" { print $1, $2 }' "$out" | sort
     rm -f "$out"
 }
 
 missed=0
-# Blinking reads the trigger list and writes three more values: it has no
-# target of six, and is shown for what it costs.
-for target in "list $((1 + 3 * 64))" "single 7" "multi 7" "blink $((1 + 9))"; do
-    read -r operation most <<<"$target"
-    echo "== $operation: system calls per call"
-    join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$operation" "$calls") <(counts "$operation" 0) |
+# Operation, whether a trigger is active (idle: none is; triggered: one is),
+# and the files it opens: the folder, the reads, then the writes (trigger <- none where one is active;
+# multi_intensity; brightness; for blinking trigger <- timer and the delays).
+for target in \
+    "list idle $((1 + 3 * 64))" \
+    "single idle $((1 + 3 + 1))" \
+    "single triggered $((1 + 3 + 2))" \
+    "multi idle $((1 + 4 + 2))" \
+    "multi triggered $((1 + 4 + 3))" \
+    "blink idle $((1 + 4 + 5))" \
+    "blink triggered $((1 + 4 + 6))"; do
+    read -r operation state most <<<"$target"
+    mode=()
+    [[ $state == triggered ]] && mode=(triggered)
+    echo "== $operation, $state: system calls per call"
+    join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$operation" "$calls" "${mode[@]}") \
+        <(counts none "$calls" "${mode[@]}") |
         awk -v calls="$calls" -v most="$most" '
             { per = ($2 - $3) / calls }
             per >= 0.005 { printf "%-12s %8.2f\n", $1, per; total += per }

@@ -1,8 +1,10 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
-// Usage: led_class_syscall_driver list|single|multi|blink CALLS
+// Usage: led_class_syscall_driver list|single|multi|blink|none CALLS [triggered]
 // single and multi switch a single-colour and a multicolour LED on steady,
-// blink the multicolour one.
+// blink blinks the multicolour one, none makes no call. With "triggered" a
+// trigger is made active before each call, for the call to end; none with
+// it does only that, for the script to take away.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,23 +22,27 @@ std::int32_t ignore_records(void *, void *, const OrvLightInfoOfC *, std::uint64
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "triggered") == 0)) {
         return 2;
     }
     const std::string operation = argv[1];
     const long calls = std::strtol(argv[2], nullptr, 10);
+    const bool triggered = argc == 4;
     const bench::FakeLeds leds;
+    const std::uint32_t id = operation == "single" ? leds.single_colour() : leds.multicolour();
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
     const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
     for (long i = 0; i < calls; ++i) {
+        if (triggered) {
+            leds.activate_trigger(id);
+        }
         std::int32_t status = 0;
         if (operation == "list") {
             status = get_light_info(&ignore_records, nullptr, nullptr);
         } else if (operation == "blink") {
-            status = turn_on_light(leds.multicolour(), &blinking);
-        } else {
-            status = turn_on_light(operation == "multi" ? leds.multicolour() : leds.single_colour(),
-                                   &orange);
+            status = turn_on_light(id, &blinking);
+        } else if (operation != "none") {
+            status = turn_on_light(id, &orange);
         }
         if (status != 0) {
             return 1;

@@ -84,6 +84,7 @@ std::optional<TriggerList> parse_trigger_list(std::string_view text) {
             }
             active_seen = true;
             word = word.substr(1, word.size() - 2);
+            list.other_than_none_active = word != "none";
         }
         if (!is_word(word)) {
             return std::nullopt;

@@ -24,6 +24,7 @@ std::optional<std::vector<std::string_view>> parse_words(std::string_view text);
 // at most one, the active trigger, is enclosed in brackets.
 struct TriggerList {
     bool has_timer = false;
+    bool other_than_none_active = false;  // what writing none would end
 };
 std::optional<TriggerList> parse_trigger_list(std::string_view text);
 

@@ -20,7 +20,6 @@ namespace {
 struct Step {
     const char *attribute;
     std::string text;
-    bool may_be_missing = false;   // only "trigger <- none": no trigger, none to end
     bool made_by_trigger = false;  // delay_on and delay_off, below
 };
 using Plan = std::vector<Step>;
@@ -53,10 +52,7 @@ std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
         if (error == 0) {
             continue;
         }
-        const std::int32_t status = failure_status(folder, led.name, error);
-        if (!(step.may_be_missing && error == ENOENT && status == LIGHT_SERVICE_IO_ERROR)) {
-            return status;
-        }
+        return failure_status(folder, led.name, error);
     }
     return LIGHT_SERVICE_OK;
 }
@@ -73,8 +69,32 @@ std::int32_t read_optional(const Folder &folder, const Led &led, const char *att
     return read.error == ENOENT && status == LIGHT_SERVICE_IO_ERROR ? LIGHT_SERVICE_OK : status;
 }
 
-void add_trigger_end(Plan &plan) {
-    plan.push_back({"trigger", "none", true});
+// The LED's trigger list; an LED without a trigger has none active and no
+// timer.
+std::int32_t read_triggers(const Folder &folder, const Led &led, TriggerList &triggers) {
+    std::optional<std::string> text;
+    if (const auto status = read_optional(folder, led, "trigger", kTriggerLimit, text);
+        status != LIGHT_SERVICE_OK || !text) {
+        return status;
+    }
+    const auto list = parse_trigger_list(*text);
+    if (!list) {
+        return LIGHT_SERVICE_IO_ERROR;
+    }
+    triggers = *list;
+    return LIGHT_SERVICE_OK;
+}
+
+// Every plan starts by ending an active trigger, which would otherwise go on
+// setting the level; ending one switches the LED off, so the level comes
+// after it. Where none is active the write is left out: it would change
+// nothing, and a rule may let the caller write brightness alone.
+Plan plan_start(const TriggerList &triggers) {
+    Plan plan;
+    if (triggers.other_than_none_active) {
+        plan.push_back({"trigger", "none"});
+    }
+    return plan;
 }
 
 // The steps that show color: brightness, after multi_intensity on a
@@ -118,11 +138,14 @@ std::int32_t plan_level(const Folder &folder, const Led &led, LightColorValue co
     return LIGHT_SERVICE_OK;
 }
 
-Plan off_plan() {
-    Plan plan;
-    add_trigger_end(plan);
+std::int32_t off(const Folder &folder, const Led &led) {
+    TriggerList triggers;
+    if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    Plan plan = plan_start(triggers);
     plan.push_back({"brightness", "0"});
-    return plan;
+    return run(folder, led, plan);
 }
 
 std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color) {
@@ -130,10 +153,13 @@ std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color)
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (color.rgb == 0) {
-        return run(folder, led, off_plan());
+        return off(folder, led);
     }
-    Plan plan;
-    add_trigger_end(plan);
+    TriggerList triggers;
+    if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
+    Plan plan = plan_start(triggers);
     if (const auto status = plan_level(folder, led, color, plan); status != LIGHT_SERVICE_OK) {
         return status;
     }
@@ -148,31 +174,26 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (effect.color.rgb == 0) {
-        return run(folder, led, off_plan());
+        return off(folder, led);
     }
-    std::optional<std::string> triggers_text;
-    if (const auto status = read_optional(folder, led, "trigger", kTriggerLimit, triggers_text);
-        status != LIGHT_SERVICE_OK) {
+    TriggerList triggers;
+    if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    if (!triggers_text) {
+    if (!triggers.has_timer) {
         return LIGHT_SERVICE_UNSUPPORTED;
     }
-    const auto triggers = parse_trigger_list(*triggers_text);
-    if (!triggers) {
-        return LIGHT_SERVICE_IO_ERROR;
-    }
-    if (!triggers->has_timer) {
-        return LIGHT_SERVICE_UNSUPPORTED;
-    }
-    Plan plan;
+    // Setting the timer while an earlier blink runs races with that blink,
+    // and the new one may run at the earlier level; with the earlier trigger
+    // ended first, the timer starts from the level just written.
+    Plan plan = plan_start(triggers);
     if (const auto status = plan_level(folder, led, effect.color, plan);
         status != LIGHT_SERVICE_OK) {
         return status;
     }
     plan.push_back({"trigger", "timer"});
-    plan.push_back({"delay_on", std::to_string(effect.on_ms), false, true});
-    plan.push_back({"delay_off", std::to_string(effect.off_ms), false, true});
+    plan.push_back({"delay_on", std::to_string(effect.on_ms), true});
+    plan.push_back({"delay_off", std::to_string(effect.off_ms), true});
     return run(folder, led, plan);
 }
 
@@ -220,7 +241,7 @@ std::int32_t turn_off(const std::string &folder_path, std::uint32_t light_id) {
     if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    return run(folder, led, off_plan());
+    return off(folder, led);
 }
 
 }  // namespace led_class

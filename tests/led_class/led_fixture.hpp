@@ -1,29 +1,34 @@
 // What every test of the LED class service starts from: the standard fake
 // tree, the log stand-in recording, and a way to say which files a call
-// changed and to what.
+// changed and to what, and in which order it wrote them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "light_service.h"
 #include "nivlo_control.hpp"
 #include "support/led_tree.hpp"
 #include "support/stand_ins.hpp"
+#include "support/write_order.hpp"
 
 namespace test_support {
 
 using Files = std::map<std::string, std::string>;
+// "NAME/ATTRIBUTE" and the text written, in the order of writing.
+using Writes = std::vector<std::pair<std::string, std::string>>;
 
 class LedClassTest : public ::testing::Test {
   protected:
     void SetUp() override {
         nivlo_stand_in::reset({});
-        before_ = tree_.snapshot();
+        mark();
     }
 
     // Every file as it was at SetUp (or the last mark), but for changes, given
@@ -36,7 +41,23 @@ class LedClassTest : public ::testing::Test {
         EXPECT_EQ(tree_.snapshot(), expected);
     }
     void expect_unchanged() const { expect_files({}); }
-    void mark() { before_ = tree_.snapshot(); }
+    void mark() {
+        before_ = tree_.snapshot();
+        order_ = std::make_unique<WriteOrder>();
+    }
+
+    // The files a call wrote since the last mark, in this order and no other,
+    // and every file as it was but for the last text written to each.
+    void expect_writes(const Writes &writes) {
+        Files changes;
+        std::vector<std::string> order;
+        for (const auto &[path, text] : writes) {
+            changes[path] = text;
+            order.push_back(path);
+        }
+        EXPECT_EQ(order_->take(), order);
+        expect_files(changes);
+    }
 
     // The one line written since SetUp, if one call failed with status.
     static void expect_failure_line(const std::string &prefix, std::int32_t status) {
@@ -46,6 +67,7 @@ class LedClassTest : public ::testing::Test {
 
     LedTree tree_;
     Files before_;
+    std::unique_ptr<WriteOrder> order_;
 };
 
 inline LightEffect steady(std::uint32_t rgb) {

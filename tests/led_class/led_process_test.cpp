@@ -125,8 +125,9 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
     const std::uint32_t id = test_support::listed_id("mmc0::");
     // As the kernel makes them for a user who is not root: read-only, and
     // read-only for the owner too, so that a non-root run shows it as well.
+    // A trigger is active, so that every call has it to end.
+    tree_.set("mmc0::", "trigger", "none [mmc0] timer\n");
     for (const char *attribute : {"brightness", "trigger", "delay_on", "delay_off"}) {
-        tree_.set("mmc0::", attribute, "0\n");
         ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
     }
     mark();
@@ -146,6 +147,23 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
         EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
     expect_files({{"mmc0::/trigger", "none"}});
+}
+
+// The most common rule on distributions lets a group write brightness alone.
+// Where no trigger is active, that is all a steady call or turn_off writes.
+TEST_F(LedProcesses, BrightnessAloneSufficesWhereNoTriggerIsActive) {
+    const std::uint32_t id = test_support::listed_id("mmc0::");
+    ::chmod(tree_.path("mmc0::", "trigger").c_str(), 0444);
+    ::chmod(tree_.path("mmc0::", "brightness").c_str(), 0666);
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect white = test_support::steady(0xFFFFFF);
+        EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_OK);
+        const LightColorValue grey{0x808080};
+        EXPECT_EQ(turn_on_multi_lights(id, &grey, 1), LIGHT_SERVICE_OK);
+    }));
+    expect_files({{"mmc0::/brightness", "128"}});
+    EXPECT_TRUE(as_unprivileged_user([id] { EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK); }));
+    expect_files({{"mmc0::/brightness", "0"}});
 }
 
 // As on the kernel: setting the timer trigger makes delay_on and delay_off

@@ -1,7 +1,9 @@
 // turn_on_light, turn_on_multi_lights and turn_off_light over the fake LED
-// folder: what each call leaves in the files, and that nothing else changes.
+// folder: what each call writes, in which order, and that nothing else
+// changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -10,13 +12,13 @@
 namespace {
 
 using test_support::blinking;
-using test_support::Files;
 using test_support::LedClassTest;
 using test_support::LedTree;
 using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::Writes;
 
 using LedSwitching = LedClassTest;
 
@@ -24,49 +26,64 @@ struct Case {
     const char *what;
     const char *led;
     std::function<std::int32_t(std::uint32_t)> call;
-    Files changes;  // "NAME/ATTRIBUTE": contents after the call
+    Writes writes;  // "NAME/ATTRIBUTE" and its text, in the order written
+    // The trigger the LED starts from, when not its standard one; empty for
+    // an LED without a trigger.
+    const char *trigger = nullptr;
 };
 
 std::int32_t off(std::uint32_t id) {
     return turn_off_light(id);
 }
 
-TEST_F(LedSwitching, EachRuleLeavesExactlyItsValues) {
+constexpr const char *kBlinking = "none mmc0 [timer] heartbeat\n";
+
+TEST_F(LedSwitching, EachRuleWritesExactlyItsValuesInOrder) {
     const std::vector<Case> cases = {
         // Single colour: the brightest component, scaled up to max_brightness.
-        {"any colour lights an on/off LED",
+        {"any colour lights an on/off LED, its trigger ended first",
          "ACT",
          on(steady(0x000001)),
          {{"ACT/trigger", "none"}, {"ACT/brightness", "1"}}},
         {"white is max_brightness",
          "tpacpi::kbd_backlight",
          on(steady(0xFFFFFF)),
-         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "100"}}},
+         {{"tpacpi::kbd_backlight/brightness", "100"}}},
         {"128 of 255 on 100 rounds up",
          "tpacpi::kbd_backlight",
          on(steady(0x208020)),
-         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "51"}}},
+         {{"tpacpi::kbd_backlight/brightness", "51"}}},
         {"1 of 255 on 100 is 1",
          "tpacpi::kbd_backlight",
          on(steady(0x000100)),
-         {{"tpacpi::kbd_backlight/trigger", "none"}, {"tpacpi::kbd_backlight/brightness", "1"}}},
-        {"the level of a colour",
+         {{"tpacpi::kbd_backlight/brightness", "1"}}},
+        {"the level of a colour", "mmc0::", on(steady(0x123456)), {{"mmc0::/brightness", "86"}}},
+        {"an LED without a trigger",
          "mmc0::",
-         on(steady(0x123456)),
-         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "86"}}},
+         on(steady(0xFFFFFF)),
+         {{"mmc0::/brightness", "255"}},
+         ""},
+        {"steady ends a blink first",
+         "mmc0::",
+         on(steady(0x800000)),
+         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "128"}},
+         kBlinking},
         // Multicolour: parts in multi_index order, white 0, lightness full.
         {"orange on green blue red white",
          "rgb:status",
          on(steady(0xFF8800)),
-         {{"rgb:status/trigger", "none"},
-          {"rgb:status/multi_intensity", "136 0 255 0"},
-          {"rgb:status/brightness", "255"}}},
+         {{"rgb:status/multi_intensity", "136 0 255 0"}, {"rgb:status/brightness", "255"}}},
         {"one colour of turn_on_multi is steady",
          "rgb:status",
          multi({{0x0000FF}}),
+         {{"rgb:status/multi_intensity", "0 255 0 0"}, {"rgb:status/brightness", "255"}}},
+        {"a multicolour LED's trigger ended first",
+         "rgb:status",
+         multi({{0x00FF00}}),
          {{"rgb:status/trigger", "none"},
-          {"rgb:status/multi_intensity", "0 255 0 0"},
-          {"rgb:status/brightness", "255"}}},
+          {"rgb:status/multi_intensity", "255 0 0 0"},
+          {"rgb:status/brightness", "255"}},
+         "none timer [heartbeat]\n"},
         // Blinking: the level, then the timer and its two delays.
         {"blink on a single-colour LED",
          "mmc0::",
@@ -83,11 +100,25 @@ TEST_F(LedSwitching, EachRuleLeavesExactlyItsValues) {
           {"rgb:status/trigger", "timer"},
           {"rgb:status/delay_on", "1"},
           {"rgb:status/delay_off", "4294967295"}}},
+        {"blink ends another trigger before the level",
+         "ACT",
+         on(blinking(0xFFFFFF, 100, 100)),
+         {{"ACT/trigger", "none"},
+          {"ACT/brightness", "1"},
+          {"ACT/trigger", "timer"},
+          {"ACT/delay_on", "100"},
+          {"ACT/delay_off", "100"}}},
+        {"blink while a blink runs ends it before the level",
+         "mmc0::",
+         on(blinking(0x404040, 20, 20)),
+         {{"mmc0::/trigger", "none"},
+          {"mmc0::/brightness", "64"},
+          {"mmc0::/trigger", "timer"},
+          {"mmc0::/delay_on", "20"},
+          {"mmc0::/delay_off", "20"}},
+         kBlinking},
         // Colour 0 is turn_off, whatever the effect, even where blinking is not.
-        {"black steady",
-         "rgb:status",
-         on(steady(0)),
-         {{"rgb:status/trigger", "none"}, {"rgb:status/brightness", "0"}}},
+        {"black steady", "rgb:status", on(steady(0)), {{"rgb:status/brightness", "0"}}},
         {"black blinking without a timer",
          "input3::capslock",
          on(blinking(0, 100, 100)),
@@ -100,6 +131,12 @@ TEST_F(LedSwitching, EachRuleLeavesExactlyItsValues) {
          "input3::capslock",
          off,
          {{"input3::capslock/trigger", "none"}, {"input3::capslock/brightness", "0"}}},
+        {"turn_off with no trigger active", "mmc0::", off, {{"mmc0::/brightness", "0"}}},
+        {"turn_off of a blink",
+         "mmc0::",
+         off,
+         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "0"}},
+         kBlinking},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,9 +144,14 @@ TEST_F(LedSwitching, EachRuleLeavesExactlyItsValues) {
         for (const char *delay : {"delay_on", "delay_off"}) {
             tree.set(c.led, delay, "500\n");
         }
+        if (c.trigger != nullptr && *c.trigger == '\0') {
+            std::filesystem::remove(tree.path(c.led, "trigger"));
+        } else if (c.trigger != nullptr) {
+            tree.set(c.led, "trigger", c.trigger);
+        }
         mark();
         EXPECT_EQ(c.call(listed_id(c.led)), LIGHT_SERVICE_OK);
-        expect_files(c.changes);
+        expect_writes(c.writes);
     }
     EXPECT_TRUE(nivlo_stand_in::lines().empty());
 }
@@ -119,9 +161,8 @@ TEST_F(LedSwitching, PartCeilingsComeFromMultiMaxIntensity) {
     mark();
     const LightEffect grey = steady(0x808080);
     EXPECT_EQ(turn_on_light(listed_id("rgb:status"), &grey), LIGHT_SERVICE_OK);
-    expect_files({{"rgb:status/trigger", "none"},
-                  {"rgb:status/multi_intensity", "51 26 101 0"},
-                  {"rgb:status/brightness", "255"}});
+    expect_writes(
+        {{"rgb:status/multi_intensity", "51 26 101 0"}, {"rgb:status/brightness", "255"}});
 }
 
 TEST_F(LedSwitching, AMulticolourLedWithoutRgbIsOneColourWithItsPartsFull) {
@@ -134,9 +175,7 @@ TEST_F(LedSwitching, AMulticolourLedWithoutRgbIsOneColourWithItsPartsFull) {
     mark();
     const LightEffect half = steady(0x800000);
     EXPECT_EQ(turn_on_light(listed_id("white:flash"), &half), LIGHT_SERVICE_OK);
-    expect_files({{"white:flash/trigger", "none"},
-                  {"white:flash/multi_intensity", "15 7"},
-                  {"white:flash/brightness", "8"}});
+    expect_writes({{"white:flash/multi_intensity", "15 7"}, {"white:flash/brightness", "8"}});
 }
 
 }  // namespace
