@@ -14,9 +14,11 @@ mount -t tmpfs tmpfs /tmp
 echo "root:x:0:" >/etc/group
 echo "leds:x:1001:" >>/etc/group
 
-# Loads a module after the modules it needs, as make_initramfs.sh ordered them.
+# Loads a module after the modules it needs, as make_initramfs.sh ordered
+# them, leaving out those an earlier module brought.
 load() {
     for module in $(cat "/modules/$1.order"); do
+        [ -d "/sys/module/${module%.ko}" ] && continue
         insmod "/modules/$module" || return 1
     done
 }
@@ -45,7 +47,12 @@ run() {
     echo "== switching, hot-plug and permissions"
     led_kernel_test after-timer /tmp/ids || return 1
     echo "== lightctl"
-    sh /lightctl_test.sh
+    sh /lightctl_test.sh || return 1
+    for module in uhid hid-led hid-playstation hid-sony; do
+        load "$module" || return 1
+    done
+    echo "== emulated USB devices: blink(1), DualSense, DualShock 4"
+    led_kernel_test hid-devices
 }
 
 run

@@ -10,6 +10,8 @@
  *                                            writes the ids it saw to IDS
  *        led_kernel_test after-timer IDS    after, with uinput loaded too;
  *                                            compares the ids with IDS
+ *        led_kernel_test hid-devices        with the HID drivers loaded:
+ *                                            emulated USB devices (hid_checks.h)
  * Exit status 0 when every check passed.
  */
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 
 #include "as_user.h"
 #include "expect.h"
+#include "hid_checks.h"
 #include "light_calls.h"
 #include "light_ffi.h"
 #include "sysfs_leds.h"
@@ -34,16 +37,6 @@ enum { KEYBOARD_LEDS = sizeof keyboard_leds / sizeof keyboard_leds[0] };
 
 static const char capslock[] = "input0::capslock";
 static const char numlock[] = "input0::numlock";
-
-static LightEffect steady(uint32_t rgb) {
-    const LightEffect effect = {{rgb}, LIGHT_EFFECT_STEADY, 0, 0};
-    return effect;
-}
-
-static LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
-    const LightEffect effect = {{rgb}, LIGHT_EFFECT_BLINK, on_ms, off_ms};
-    return effect;
-}
 
 /* Every entry of the folder is listed, with its own id and one zone. */
 static void expect_whole_list(const LightList *list, uint32_t capabilities) {
@@ -248,8 +241,9 @@ static void *hammer(void *argument) {
     return NULL;
 }
 
-/* An LED that vanishes while it is switched answers 1, never another
- * failure, however the removal falls between the service's steps. */
+/* An LED that vanishes while it is switched answers 1, or 6 when the call
+ * had already written (1 says nothing was), never another failure, however
+ * the removal falls between the service's steps. */
 static void vanishing_while_used(void) {
     enum { ROUNDS = 40 };
     fflush(stderr);
@@ -280,7 +274,8 @@ static void vanishing_while_used(void) {
         uinput_leds_destroy(device);
         if (expect(started, "no thread to switch the LED")) {
             pthread_join(thread, NULL);
-            expect(h.first_failure == LIGHT_SERVICE_NO_SUCH_LIGHT,
+            expect(h.first_failure == LIGHT_SERVICE_NO_SUCH_LIGHT ||
+                       h.first_failure == LIGHT_SERVICE_IO_ERROR,
                    "round %d: the vanishing LED answered %d after %lu calls", round,
                    (int)h.first_failure, h.calls);
         }
@@ -327,7 +322,7 @@ static void permissions(const LightList *list) {
     expect_others_unchanged("without the rule", before, count, NULL);
 
     for (size_t i = 0; i < count; ++i) {
-        apply_rule_to_led(before[i].name);
+        apply_rule_to_led(UDEV_RULE_FILE, before[i].name);
     }
     const pid_t udev = udev_start();
     run_as_user("with the rule", LEDS_GROUP, user_switches);
@@ -347,11 +342,12 @@ static void after_timer(const char *ids_path) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: led_kernel_test before-timer|after-timer IDS\n");
+    if (argc == 2 && strcmp(argv[1], "hid-devices") == 0) {
+        hid_device_checks();
+    } else if (argc != 3) {
+        fprintf(stderr, "usage: led_kernel_test before-timer|after-timer IDS | hid-devices\n");
         return 2;
-    }
-    if (strcmp(argv[1], "before-timer") == 0) {
+    } else if (strcmp(argv[1], "before-timer") == 0) {
         before_timer(argv[2]);
     } else if (strcmp(argv[1], "after-timer") == 0) {
         after_timer(argv[2]);

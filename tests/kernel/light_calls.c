@@ -107,6 +107,32 @@ uint32_t light_id(const LightList *list, const char *led) {
     return light != NULL ? light->id : 0;
 }
 
+uint32_t led_light_id(const char *led) {
+    uint32_t hash = 2166136261U;
+    for (const char *c = led; *c != '\0'; ++c) {
+        hash ^= (unsigned char)*c;
+        hash *= 16777619U;
+    }
+    return hash;
+}
+
+void expect_listed(const LightList *list, const char *led, uint32_t capabilities) {
+    const uint32_t id = led_light_id(led);
+    const Light *light = NULL;
+    for (size_t i = 0; i < list->count && light == NULL; ++i) {
+        if (list->lights[i].id == id) {
+            light = &list->lights[i];
+        }
+    }
+    if (expect(light != NULL, "%s (id %" PRIu32 ") is not listed", led, id)) {
+        expect(strncmp(light->name, led, 16) == 0 && light->capabilities == capabilities &&
+                   light->zones == 1,
+               "%s is listed as '%s' with capabilities %" PRIu32 " and %" PRIu32
+               " zones, expected capabilities %" PRIu32,
+               led, light->name, light->capabilities, light->zones, capabilities);
+    }
+}
+
 uint32_t unused_id(const LightList *list) {
     uint32_t id = 1;
     for (size_t i = 0; i < list->count; ++i) {
@@ -116,6 +142,16 @@ uint32_t unused_id(const LightList *list) {
         }
     }
     return id;
+}
+
+LightEffect steady(uint32_t rgb) {
+    const LightEffect effect = {{rgb}, LIGHT_EFFECT_STEADY, 0, 0};
+    return effect;
+}
+
+LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
+    const LightEffect effect = {{rgb}, LIGHT_EFFECT_BLINK, on_ms, off_ms};
+    return effect;
 }
 
 void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status) {

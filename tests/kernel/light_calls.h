@@ -33,8 +33,20 @@ const Light *find_light(const LightList *list, const char *led);
 /* The id of the light shown for led; a missing one is counted as a failure. */
 uint32_t light_id(const LightList *list, const char *led);
 
+/* The id the light service gives the LED named led: the 32-bit FNV-1a hash
+ * of the name, as the README documents it. Names longer than a record's 16
+ * bytes (most of the emulated devices') cannot be told apart by the list. */
+uint32_t led_light_id(const char *led);
+
+/* Checks that the list shows the LED: its id, the first 16 bytes of its name,
+ * its capabilities and one zone. */
+void expect_listed(const LightList *list, const char *led, uint32_t capabilities);
+
 /* An id no light in the list has. */
 uint32_t unused_id(const LightList *list);
+
+LightEffect steady(uint32_t rgb);
+LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms);
 
 void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status);
 void expect_turn_on_multi(const char *what, uint32_t id, const LightColorValue *colors,

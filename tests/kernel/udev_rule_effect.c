@@ -1,21 +1,22 @@
 #include "udev_rule_effect.h"
 
-#include <linux/netlink.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "device_events.h"
 #include "expect.h"
 
 /* The RUN command of the rule file, "$$" made "$" as udev reads it; empty
  * when the file holds none (counted as a failure). */
-static void read_rule_command(char *command, size_t size) {
+static void read_rule_command(const char *rule_file, char *command, size_t size) {
     command[0] = '\0';
-    FILE *rules = fopen(UDEV_RULE_FILE, "re");
+    FILE *rules = fopen(rule_file, "re");
     char line[2048];
     while (rules != NULL && fgets(line, sizeof line, rules) != NULL) {
         const char *run = strstr(line, "RUN+=\"");
@@ -34,14 +35,15 @@ static void read_rule_command(char *command, size_t size) {
     if (rules != NULL) {
         fclose(rules);
     }
-    expect(command[0] != '\0', "no RUN command in %s", UDEV_RULE_FILE);
+    expect(command[0] != '\0', "no RUN command in %s", rule_file);
 }
 
 /* Runs the rule's command for the device path, as udev does: %p replaced,
- * through the shell, waiting for it to end. */
-static void run_rule(const char *devpath) {
+ * the path in the command's environment as DEVPATH, through the shell,
+ * waiting for it to end. */
+static void run_rule(const char *rule_file, const char *devpath) {
     char rule[2048];
-    read_rule_command(rule, sizeof rule);
+    read_rule_command(rule_file, rule, sizeof rule);
     char command[4096];
     size_t length = 0;
     for (const char *c = rule; *c != '\0' && length + strlen(devpath) + 1 < sizeof command; ++c) {
@@ -57,6 +59,7 @@ static void run_rule(const char *devpath) {
     fflush(stdout);
     const pid_t shell = fork();
     if (shell == 0) {
+        setenv("DEVPATH", devpath, 1);
         execl("/bin/sh", "sh", "-c", command, (char *)NULL);
         _exit(127);
     }
@@ -66,46 +69,29 @@ static void run_rule(const char *devpath) {
            "the rule's command failed for %s", devpath);
 }
 
-void apply_rule_to_led(const char *led) {
+void apply_rule_to_led(const char *rule_file, const char *led) {
     char devpath[256];
     snprintf(devpath, sizeof devpath, "/class/leds/%s", led);
-    run_rule(devpath);
+    run_rule(rule_file, devpath);
 }
 
-/* One event: "ACTION@DEVPATH" followed by KEY=VALUE strings, each ended by a
- * zero byte. */
 static void handle_event(const char *event, size_t length) {
     const char *action = NULL;
-    const char *subsystem = NULL;
     const char *devpath = NULL;
-    for (const char *field = event; field < event + length; field += strlen(field) + 1) {
-        if (strncmp(field, "ACTION=", 7) == 0) {
-            action = field + 7;
-        } else if (strncmp(field, "SUBSYSTEM=", 10) == 0) {
-            subsystem = field + 10;
-        } else if (strncmp(field, "DEVPATH=", 8) == 0) {
-            devpath = field + 8;
-        }
-    }
-    if (action != NULL && subsystem != NULL && devpath != NULL && strcmp(subsystem, "leds") == 0 &&
+    if (is_led_event(event, length, &action, &devpath) &&
         (strcmp(action, "add") == 0 || strcmp(action, "change") == 0)) {
         /* udev acts a moment after the kernel sends the event, when the write
          * that caused it has long returned; the pause makes that moment
          * certain, where a listener woken at once might win the race. */
         const struct timespec udev_latency = {0, 20 * 1000 * 1000};
         nanosleep(&udev_latency, NULL);
-        run_rule(devpath);
+        run_rule(UDEV_RULE_FILE, devpath);
     }
 }
 
 pid_t udev_start(void) {
-    const int sock = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
-    struct sockaddr_nl address;
-    memset(&address, 0, sizeof address);
-    address.nl_family = AF_NETLINK;
-    address.nl_groups = 1; /* the kernel's own events */
-    if (!expect(sock >= 0 && bind(sock, (struct sockaddr *)&address, sizeof address) == 0,
-                "no socket for the kernel's device events")) {
+    const int sock = device_events_open();
+    if (!expect(sock >= 0, "no socket for the kernel's device events")) {
         return -1;
     }
     fflush(stdout);
