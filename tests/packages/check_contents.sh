@@ -79,8 +79,9 @@ done
 # dependencies read from its binaries, the development files on exactly this
 # version of the library.
 for path in "/usr/lib/$multiarch/liblight_ffi.z.so" "/usr/lib/$multiarch/liblight_service.so" \
-    "/usr/lib/$multiarch/libnivlo.so" /usr/lib/udev/rules.d/70-light-service-leds.rules \
-    /usr/share/doc/light-ffi/changelog.gz; do
+    "/usr/lib/$multiarch/libnivlo.so" /usr/bin/lightctl /usr/lib/udev/rules.d/70-light-service-leds.rules \
+    /usr/share/man/man1/lightctl.1.gz /usr/share/man/man3/light_ffi.3.gz \
+    /usr/share/bash-completion/completions/lightctl /usr/share/doc/light-ffi/changelog.gz; do
     grep -q -x "$path" "$work/$(basename "$runtime").paths" || fail "light-ffi lacks $path"
 done
 for path in /usr/include/light_ffi.h /usr/include/light_service.h /usr/include/light_service.hpp \
