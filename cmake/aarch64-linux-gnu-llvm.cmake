@@ -32,4 +32,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${llvm_link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${llvm_link_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${llvm_link_flags}")
 
-list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E "LD_LIBRARY_PATH=${llvm_runtime}/lib")
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${aarch64_sysroot}"
+    -E "LD_LIBRARY_PATH=${llvm_runtime}/lib:${aarch64_library_path}")

@@ -5,7 +5,10 @@
 // When it names a folder (normally /sys/class/leds), every operation answers
 // from the Linux LED class devices in it (led_class/). When it is unset or
 // empty, the simulated device answers (stand_in/), which tests script.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -15,10 +18,24 @@
 
 namespace {
 
+// A relative folder is taken against the working directory of the moment it
+// is read, so that a later chdir does not move it. Should that directory not
+// be found, the value stays relative, and the LED class service refuses it.
+std::string absolute(const char *folder) {
+    if (folder[0] == '/') {
+        return folder;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> working(::getcwd(nullptr, 0), &std::free);
+    return working == nullptr ? std::string(folder) : std::string(working.get()) + "/" + folder;
+}
+
 // Apart from the operations, so that their way past the choice stays short.
+// The service trusts the folder it reads, so a process running with more
+// privilege than its user's (setuid, or file capabilities) ignores the
+// variable, as secure_getenv does, and the user cannot lend it a folder.
 [[gnu::cold, gnu::noinline]] std::string folder_from_environment() {
-    const char *value = std::getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
-    return value == nullptr ? std::string() : std::string(value);
+    const char *value = ::secure_getenv("LIGHT_SERVICE_LEDS");  // NOLINT(concurrency-mt-unsafe)
+    return value == nullptr || *value == '\0' ? std::string() : absolute(value);
 }
 
 // The LED folder, or empty for the simulated device.

@@ -27,7 +27,9 @@ valgrind --tool=callgrind --quiet --callgrind-out-file="$dumps/callgrind" \
 # One log line per executed instruction, with the system calls among them,
 # counted as it is written: the whole log would take gigabytes.
 mkfifo "$dumps/qemu.log"
-qemu-aarch64 -L "$sysroot" -singlestep -d exec,nochain,strace -D "$dumps/qemu.log" \
+# The sysroot's libraries come first, as in the cross build's own emulator
+# (cmake/aarch64-linux-gnu.cmake says why).
+qemu-aarch64 -L "$sysroot" -E "LD_LIBRARY_PATH=$sysroot/lib" -singlestep -d exec,nochain,strace -D "$dumps/qemu.log" \
     "$cross/bench/counts/qemu_count_driver" >"$dumps/qemu.lines" &
 qemu=$!
 awk -v lines="$dumps/qemu.lines" -f bench/counts/qemu_batches.awk "$dumps/qemu.log" \

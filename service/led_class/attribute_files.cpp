@@ -1,6 +1,7 @@
 #include "attribute_files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,11 +28,25 @@ class Descriptor {
     int fd_;
 };
 
+// Never waits: O_NONBLOCK makes a FIFO or a device open at once (or fail),
+// and the descriptor itself is then checked, so that a file swapped in after
+// any earlier look is refused all the same. An attribute is a regular file,
+// which is also what sysfs shows; anything else fails with EINVAL.
 int open_attribute(int folder, const std::string &path, int access) {
     int fd = -1;
     do {
-        fd = ::openat(folder, path.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(folder, path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return fd;
+    }
+    struct stat info {};
+    const int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
     return fd;
 }
 

@@ -32,12 +32,27 @@ std::uint32_t led_id(std::string_view name) {
 }
 
 Folder::Folder(const std::string &path) {
+    // Made absolute when it was read; it is relative only when the working
+    // directory could not be found then, and is refused rather than read
+    // against whichever directory is current now.
+    if (path.empty() || path.front() != '/') {
+        status_ = LIGHT_SERVICE_IO_ERROR;
+        return;
+    }
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        // No folder at all: a machine without LEDs.
+        status_ = errno == ENOENT ? LIGHT_SERVICE_OK : folder_status(errno);
+        return;
+    }
+    // A folder that can be listed but not searched would show entries none
+    // of which could be looked into: refused as one that cannot be read.
+    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
         status_ = folder_status(errno);
+        ::close(fd);
         return;
     }
     stream_ = ::fdopendir(fd);
@@ -59,7 +74,7 @@ int Folder::fd() const {
 
 std::int32_t Folder::entry_names(std::vector<std::string> &names) const {
     if (stream_ == nullptr) {
-        return status_;
+        return status_;  // none when the folder does not exist
     }
     for (;;) {
         errno = 0;

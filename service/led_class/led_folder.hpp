@@ -20,7 +20,8 @@ std::uint32_t led_id(std::string_view name);
 // The folder, open for the length of one operation.
 class Folder {
   public:
-    // Opens path; entry_names tells whether that worked.
+    // Opens path, an absolute one; entry_names tells whether that worked. A
+    // path that does not exist is an empty folder.
     explicit Folder(const std::string &path);
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;

@@ -46,13 +46,18 @@ int write_step(const Folder &folder, const Led &led, const Step &step) {
     return error;
 }
 
+// A call that answers 1 has written nothing: once a write has been made, an
+// LED that goes answers LIGHT_SERVICE_IO_ERROR instead.
 std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
+    bool wrote = false;
     for (const Step &step : plan) {
         const int error = write_step(folder, led, step);
         if (error == 0) {
+            wrote = true;
             continue;
         }
-        return failure_status(folder, led.name, error);
+        const std::int32_t status = failure_status(folder, led.name, error);
+        return wrote && status == LIGHT_SERVICE_NO_SUCH_LIGHT ? LIGHT_SERVICE_IO_ERROR : status;
     }
     return LIGHT_SERVICE_OK;
 }

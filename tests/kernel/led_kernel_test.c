@@ -241,8 +241,9 @@ static void *hammer(void *argument) {
     return NULL;
 }
 
-/* An LED that vanishes while it is switched answers 1, never another
- * failure, however the removal falls between the service's steps. */
+/* An LED that vanishes while it is switched answers 1, or 6 when the call
+ * had already written (1 says nothing was), never another failure, however
+ * the removal falls between the service's steps. */
 static void vanishing_while_used(void) {
     enum { ROUNDS = 40 };
     fflush(stderr);
@@ -273,7 +274,8 @@ static void vanishing_while_used(void) {
         uinput_leds_destroy(device);
         if (expect(started, "no thread to switch the LED")) {
             pthread_join(thread, NULL);
-            expect(h.first_failure == LIGHT_SERVICE_NO_SUCH_LIGHT,
+            expect(h.first_failure == LIGHT_SERVICE_NO_SUCH_LIGHT ||
+                       h.first_failure == LIGHT_SERVICE_IO_ERROR,
                    "round %d: the vanishing LED answered %d after %lu calls", round,
                    (int)h.first_failure, h.calls);
         }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -38,7 +39,8 @@ static void read_rule_command(const char *rule_file, char *command, size_t size)
 }
 
 /* Runs the rule's command for the device path, as udev does: %p replaced,
- * through the shell, waiting for it to end. */
+ * the path in the command's environment as DEVPATH, through the shell,
+ * waiting for it to end. */
 static void run_rule(const char *rule_file, const char *devpath) {
     char rule[2048];
     read_rule_command(rule_file, rule, sizeof rule);
@@ -57,6 +59,7 @@ static void run_rule(const char *rule_file, const char *devpath) {
     fflush(stdout);
     const pid_t shell = fork();
     if (shell == 0) {
+        setenv("DEVPATH", devpath, 1);
         execl("/bin/sh", "sh", "-c", command, (char *)NULL);
         _exit(127);
     }

@@ -1,7 +1,7 @@
 // The LED class service seen from other processes: ids that another process
 // lists alike, and the permission the kernel's files refuse to an
 // unprivileged user, shown for real whoever runs the tests.
-#include <grp.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "led_class/led_fixture.hpp"
+#include "support/child_process.hpp"
+#include "support/held_access.hpp"
 
 extern char **environ;  // NOLINT(readability-redundant-declaration)
 
@@ -30,15 +35,19 @@ using test_support::list_lights;
 
 using LedProcesses = LedClassTest;
 
-// lightctl's standard output for args, run as its own process.
-std::string lightctl(const std::vector<std::string> &args) {
-    // The emulator's words, if any, then lightctl, split at '|'.
-    std::vector<std::string> command;
-    std::istringstream words(LIGHTCTL_COMMAND);
-    for (std::string word; std::getline(words, word, '|');) {
-        command.push_back(word);
+// The words of a command as the build gives them: the emulator's, if any,
+// then the program, split at '|'.
+std::vector<std::string> command_words(const char *command) {
+    std::vector<std::string> words;
+    std::istringstream split(command);
+    for (std::string word; std::getline(split, word, '|');) {
+        words.push_back(word);
     }
-    command.insert(command.end(), args.begin(), args.end());
+    return words;
+}
+
+// The standard output of the command words, run as a process of its own.
+std::string output_of(std::vector<std::string> command) {
     std::vector<char *> argv;
     for (std::string &word : command) {
         argv.push_back(word.data());
@@ -46,11 +55,10 @@ std::string lightctl(const std::vector<std::string> &args) {
     argv.push_back(nullptr);
 
     int out[2];
-    EXPECT_EQ(::pipe(out), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t child = 0;
     EXPECT_EQ(::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -64,6 +72,37 @@ std::string lightctl(const std::vector<std::string> &args) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return text;
+}
+
+// The file that posix_spawnp runs for name.
+std::string on_path(const std::string &name) {
+    std::istringstream folders(name.find('/') == std::string::npos ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (::access((folder + "/" + name).c_str(), X_OK) == 0) {
+            return folder + "/" + name;
+        }
+    }
+    return name;
+}
+
+// lightctl's standard output for args.
+std::string lightctl(const std::vector<std::string> &args) {
+    std::vector<std::string> command = command_words(LIGHTCTL_COMMAND);
+    command.insert(command.end(), args.begin(), args.end());
+    return output_of(command);
+}
+
+// What the program of library_calls.c prints for its steps.
+std::string library_calls(const std::vector<std::string> &steps) {
+    std::vector<std::string> command = command_words(LIBRARY_CALLS_COMMAND);
+    command.insert(command.end(), steps.begin(), steps.end());
+    return output_of(command);
+}
+
+// What library_calls prints for "list" over the standard LEDs: the names as
+// the callback has them, then the status.
+std::string standard_list() {
+    return "ACT\ninput3::capslock\nmmc0::\nrgb:status\ntpacpi::kbd_back\n0\n";
 }
 
 TEST_F(LedProcesses, AnotherProcessListsTheSameIds) {
@@ -101,24 +140,23 @@ TEST_F(LedProcesses, AnotherProcessListsTheSameIds) {
                   {"mmc0::/delay_off", "800"}});
 }
 
-// Runs body in a child process as the unprivileged user 65534 when the tests
-// run as root, or as the same user otherwise, and answers whether every
-// expectation in it held.
-template <typename Body>
-bool as_unprivileged_user(Body body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-             ::setresuid(65534, 65534, 65534) != 0)) {
-            std::_Exit(2);
+bool as_unprivileged_user(const std::function<void()> &body) {
+    return test_support::in_child(body, test_support::As::unprivileged_user);
+}
+
+// The attributes made writable for everyone after ms, as the udev rule
+// would late; in a process of its own, since a thread would be lost to the
+// user's process forked beside it. Wait for it with waitpid.
+pid_t late_rule(const LedTree &tree, int ms, const std::vector<const char *> &attributes) {
+    const pid_t rule = ::fork();
+    if (rule == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        for (const char *attribute : attributes) {
+            ::chmod(tree.path("mmc0::", attribute).c_str(), 0666);
         }
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        std::_Exit(0);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return rule;
 }
 
 TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
@@ -140,12 +178,15 @@ TEST_F(LedProcesses, FilesTheUserMayNotWriteArePermissionDenied) {
     expect_unchanged();
 
     // Where the rule let the trigger be written but not brightness, a steady
-    // call has ended the trigger when it fails.
+    // call has ended the trigger when it fails. Only the delay files are
+    // tried again: brightness, allowed a moment later, is refused at once.
     ::chmod(tree_.path("mmc0::", "trigger").c_str(), 0666);
+    const pid_t rule = late_rule(tree_, 500, {"brightness"});
     EXPECT_TRUE(as_unprivileged_user([id] {
         const LightEffect white = test_support::steady(0xFFFFFF);
         EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
+    ::waitpid(rule, nullptr, 0);
     expect_files({{"mmc0::/trigger", "none"}});
 }
 
@@ -179,16 +220,8 @@ TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
         ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
     }
     mark();
-    // The rule, late, in a process of its own: a thread would be lost to the
-    // user's process forked beside it.
-    const pid_t rule = ::fork();
-    if (rule == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (const char *attribute : {"delay_on", "delay_off"}) {
-            ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);
-        }
-        std::_Exit(0);
-    }
+    // Later than a short window of retries would wait.
+    const pid_t rule = late_rule(tree_, 500, {"delay_on", "delay_off"});
     EXPECT_TRUE(as_unprivileged_user([id] {
         const LightEffect blink = test_support::blinking(0xFFFFFF, 200, 800);
         EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_OK);
@@ -200,15 +233,132 @@ TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
                   {"mmc0::/delay_off", "800"}});
 }
 
-TEST_F(LedProcesses, AFolderTheUserMayNotReadIsPermissionDenied) {
-    ::chmod(tree_.leds().c_str(), 0300);  // no reading, even for its owner
-    EXPECT_TRUE(as_unprivileged_user([] {
-        nivlo_stand_in::reset({});
-        EXPECT_EQ(list_lights().status, LIGHT_SERVICE_PERMISSION_DENIED);
-        EXPECT_EQ(nivlo_stand_in::lines(),
-                  std::vector{test_support::failure_line("get_info failed, ret = 5")});
+// Refused for good, a delay file is tried for a while and then answers 5,
+// once the level and the timer are set.
+TEST_F(LedProcesses, ADelayFileRefusedForGoodIsPermissionDenied) {
+    const std::uint32_t id = test_support::listed_id("mmc0::");
+    for (const char *attribute : {"brightness", "trigger"}) {
+        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);
+    }
+    for (const char *attribute : {"delay_on", "delay_off"}) {
+        tree_.set("mmc0::", attribute, "500\n");
+        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
+    }
+    mark();
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect blink = test_support::blinking(0xFFFFFF, 200, 800);
+        EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
-    ::chmod(tree_.leds().c_str(), 0755);
+    expect_files({{"mmc0::/brightness", "255"}, {"mmc0::/trigger", "timer"}});
+}
+
+// Unreadable, or readable but not searchable, for its owner too.
+TEST_F(LedProcesses, AFolderTheUserMayNotReadOrSearchIsPermissionDenied) {
+    const std::uint32_t id = test_support::listed_id("ACT");
+    for (const mode_t mode : {0300, 0644}) {
+        SCOPED_TRACE(mode);
+        ::chmod(tree_.leds().c_str(), mode);
+        EXPECT_TRUE(as_unprivileged_user([id] {
+            nivlo_stand_in::reset({});
+            EXPECT_EQ(list_lights().status, LIGHT_SERVICE_PERMISSION_DENIED);
+            EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_PERMISSION_DENIED);
+            EXPECT_EQ(nivlo_stand_in::lines(),
+                      (std::vector{test_support::failure_line("get_info failed, ret = 5"),
+                                   test_support::failure_line("turn_off_light failed, ret = 5")}));
+        }));
+        ::chmod(tree_.leds().c_str(), 0755);
+    }
+    expect_unchanged();
+}
+
+// A relative folder is the one it named when the process first called,
+// whatever the working directory is later.
+TEST_F(LedProcesses, ARelativeFolderStaysWhereItWasFirstRead) {
+    const std::string elsewhere = LedTree::root() + "/elsewhere";
+    std::filesystem::create_directories(elsewhere + "/leds");
+    EXPECT_TRUE(test_support::in_child([elsewhere] {
+        ASSERT_EQ(::chdir(LedTree::root().c_str()), 0);
+        ::setenv("LIGHT_SERVICE_LEDS", "leds", 1);
+        EXPECT_EQ(library_calls({"list", "cd", elsewhere, "list"}),
+                  standard_list() + standard_list());
+    }));
+    std::filesystem::remove_all(elsewhere);
+}
+
+// A setuid program, run by a user who points the variable at a folder of
+// theirs whose entry leads to a directory only root may reach: it ignores
+// the variable, and the files stay as they were.
+TEST_F(LedProcesses, APrivilegedProgramIgnoresTheFolderItIsLent) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make the setuid-root copy of the program";
+    }
+    std::vector<std::string> command = command_words(LIBRARY_CALLS_COMMAND);
+    if (std::find(command.begin(), command.end(), "-E") != command.end()) {
+        GTEST_SKIP() << "the emulator hands the program its libraries through LD_LIBRARY_PATH, "
+                        "which the loader of a setuid program ignores";
+    }
+    tree_.add(
+        "lent",
+        {{"brightness", "1\n"}, {"max_brightness", "1\n"}, {"trigger", "none [heartbeat]\n"}});
+    const std::uint32_t id = test_support::listed_id("lent");
+    ASSERT_NE(id, 0U);
+    ::chmod((LedTree::root() + "/devices/lent").c_str(), 0700);
+    mark();
+    // The setuid bit goes on what the kernel runs: the emulator, if any.
+    const std::string program = LedTree::root() + "/setuid-program";
+    std::filesystem::copy_file(on_path(command.front()), program);
+    ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
+    command.front() = program;
+    command.insert(command.end(), {"off", std::to_string(id)});
+    EXPECT_TRUE(as_unprivileged_user([&command] { EXPECT_EQ(output_of(command), "1\n"); }));
+    std::filesystem::remove(program);
+    expect_unchanged();
+}
+
+std::size_t open_descriptors() {
+    const auto folder = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(folder), end(folder)));
+}
+
+TEST_F(LedProcesses, CallsLeaveNoDescriptorOpen) {
+    const std::uint32_t rgb = test_support::listed_id("rgb:status");
+    tree_.set("rgb:status", "delay_on", "500\n");
+    tree_.set("rgb:status", "delay_off", "500\n");
+    const std::size_t before = open_descriptors();
+    const LightEffect orange = test_support::steady(0xFF8800);
+    const LightEffect blink = test_support::blinking(0xFF8800, 100, 100);
+    const LightColorValue blue{0xFF};
+    EXPECT_EQ(list_lights().status, LIGHT_SERVICE_OK);
+    EXPECT_EQ(turn_on_light(rgb, &blink), LIGHT_SERVICE_OK);
+    EXPECT_EQ(turn_on_light(rgb, &orange), LIGHT_SERVICE_OK);
+    EXPECT_EQ(turn_on_multi_lights(rgb, &blue, 1), LIGHT_SERVICE_OK);
+    EXPECT_EQ(turn_off_light(rgb), LIGHT_SERVICE_OK);
+    EXPECT_EQ(turn_off_light(rgb + 1), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    tree_.set("rgb:status", "multi_index", "red  green\n");
+    EXPECT_EQ(turn_on_light(rgb, &orange), LIGHT_SERVICE_IO_ERROR);
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+// A program started while a call holds the folder and an attribute open, as
+// another thread of the caller may start one, inherits neither.
+TEST_F(LedProcesses, AProgramStartedDuringACallInheritsNoDescriptor) {
+    if (const std::string why = test_support::HeldAccess::unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::uint32_t rgb = test_support::listed_id("rgb:status");
+    std::string inherited;
+    {
+        const test_support::HeldAccess held(
+            tree_.path("rgb:status", "multi_index"), test_support::HeldAccess::Held::read,
+            [&inherited] {
+                inherited = output_of({"/bin/sh", "-c", "ls -l /proc/$$/fd"});
+            });
+        const LightEffect orange = test_support::steady(0xFF8800);
+        EXPECT_EQ(turn_on_light(rgb, &orange), LIGHT_SERVICE_OK);
+        EXPECT_TRUE(held.ran());
+    }
+    EXPECT_NE(inherited.find(" 0 -> "), std::string::npos) << inherited;  // the listing is there
+    EXPECT_EQ(inherited.find(LedTree::root()), std::string::npos) << inherited;
 }
 
 }  // namespace

@@ -1,23 +1,25 @@
 // What the LED class service answers when a call cannot be done: arguments
 // refused before anything is written, and LEDs whose files fail, each with
 // the library's failure line.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "led_class/led_fixture.hpp"
+#include "support/child_process.hpp"
+#include "support/held_access.hpp"
 
 namespace {
 
 using test_support::blinking;
+using test_support::HeldAccess;
 using test_support::LedClassTest;
 using test_support::LedTree;
 using test_support::listed_id;
@@ -46,6 +48,8 @@ TEST_F(LedStatus, RefusedArgumentsWriteNothing) {
         {"unknown id, turn_on", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOn, on(steady(0xFFFFFF))},
         {"unknown id, multi", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kMulti, multi({{0xFF}})},
         {"unknown id, off", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOff, turn_off_light},
+        {"unknown id, null effect", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOn,
+         [](std::uint32_t id) { return turn_on_light(id, nullptr); }},
         {"not an LED", "not-an-led", LIGHT_SERVICE_NO_SUCH_LIGHT, kOff, turn_off_light},
         {"null effect", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
          [](std::uint32_t id) { return turn_on_light(id, nullptr); }},
@@ -106,6 +110,20 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
          kOn,
          on(steady(0xFF)),
          {}},
+        {"multi_max_intensity with an empty number",
+         [](const LedTree &t) { t.set("rgb:status", "multi_max_intensity", "100 50  255\n"); },
+         "rgb:status",
+         kOn,
+         on(steady(0xFF)),
+         {}},
+        {"multi_max_intensity of more parts",
+         [](const LedTree &t) {
+             t.set("rgb:status", "multi_max_intensity", "255 255 255 255 255\n");
+         },
+         "rgb:status",
+         kOn,
+         on(steady(0xFF)),
+         {}},
         {"trigger malformed, blinking",
          [](const LedTree &t) { t.set("mmc0::", "trigger", "none [mmc0] [timer]\n"); },
          "mmc0::",
@@ -160,24 +178,48 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
     }
 }
 
-// The LED goes while a call is under way: it reads multi_index, which here
-// is a pipe that the test answers only once the LED is gone.
+// The LED's directory goes, its entry's link left dangling, while a call
+// reads multi_index: nothing has been written, so the LED is gone.
 TEST_F(LedStatus, AnLedThatGoesMidCallIsNoSuchLight) {
+    if (const std::string why = HeldAccess::unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const std::uint32_t id = listed_id("rgb:status");
-    const std::string index = tree_.path("rgb:status", "multi_index");
-    std::filesystem::remove(index);
-    ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
-    std::thread remover([this, index] {
-        const int pipe = ::open(index.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the reader
-        tree_.remove("rgb:status");
-        const char text[] = "green blue red white\n";
-        EXPECT_EQ(::write(pipe, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
-        ::close(pipe);
+    const HeldAccess held(tree_.path("rgb:status", "multi_index"), HeldAccess::Held::open, [] {
+        std::filesystem::remove_all(LedTree::root() + "/devices/rgb:status");
     });
     const LightEffect red = steady(0xFF0000);
     EXPECT_EQ(turn_on_light(id, &red), LIGHT_SERVICE_NO_SUCH_LIGHT);
-    remover.join();
+    EXPECT_TRUE(held.ran());
     expect_failure_line(kOn, LIGHT_SERVICE_NO_SUCH_LIGHT);
+}
+
+// The LED goes once trigger and multi_intensity are written: the call has
+// written, so it does not answer 1, which would say it wrote nothing.
+TEST_F(LedStatus, AnLedThatGoesBetweenTwoWritesIsAnIoError) {
+    if (const std::string why = HeldAccess::unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::uint32_t id = listed_id("rgb:status");
+    const HeldAccess held(tree_.path("rgb:status", "multi_intensity"), HeldAccess::Held::open,
+                          [this] { tree_.remove("rgb:status"); });
+    const LightEffect red = steady(0xFF0000);
+    EXPECT_EQ(turn_on_light(id, &red), LIGHT_SERVICE_IO_ERROR);
+    EXPECT_TRUE(held.ran());
+    expect_failure_line(kOn, LIGHT_SERVICE_IO_ERROR);
+}
+
+// A write the kernel takes only in part, here cut short by a file size
+// limit of 2 bytes, is a failure: "none" became "no".
+TEST_F(LedStatus, AShortWriteIsAnIoError) {
+    const std::uint32_t id = listed_id("ACT");
+    EXPECT_TRUE(test_support::in_child([id] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit two_bytes{2, 2};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &two_bytes), 0);
+        EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_IO_ERROR);
+    }));
+    expect_files({{"ACT/trigger", "no"}});
 }
 
 }  // namespace

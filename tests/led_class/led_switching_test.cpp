@@ -178,4 +178,51 @@ TEST_F(LedSwitching, AMulticolourLedWithoutRgbIsOneColourWithItsPartsFull) {
     expect_writes({{"white:flash/multi_intensity", "15 7"}, {"white:flash/brightness", "8"}});
 }
 
+// LEDs unlike the standard ones, each added for its case.
+TEST_F(LedSwitching, LedsOfTheirOwnKindGetTheirValues) {
+    struct OwnCase {
+        const char *what;
+        test_support::Attributes attributes;  // of the LED "own"
+        std::function<std::int32_t(std::uint32_t)> call;
+        Writes writes;
+    };
+    const std::vector<OwnCase> cases = {
+        {"the widest max_brightness, white",
+         {{"brightness", "0\n"}, {"max_brightness", "4294967295\n"}},
+         on(steady(0xFFFFFF)),
+         {{"own/brightness", "4294967295"}}},
+        {"red and green without blue: every part at its ceiling",
+         {{"brightness", "0\n"},
+          {"max_brightness", "255\n"},
+          {"multi_index", "red green\n"},
+          {"multi_intensity", "0 0\n"}},
+         on(steady(0xFF8800)),
+         {{"own/multi_intensity", "255 255"}, {"own/brightness", "255"}}},
+        {"parts' ceilings default to max_brightness",
+         {{"brightness", "0\n"},
+          {"max_brightness", "100\n"},
+          {"multi_index", "red green blue\n"},
+          {"multi_intensity", "0 0 0\n"}},
+         on(steady(0xFF8800)),
+         {{"own/multi_intensity", "100 54 0"}, {"own/brightness", "100"}}},
+        // No trigger: none to end, and off all the same.
+        {"turn_off without trigger",
+         {{"brightness", "1\n"}, {"max_brightness", "1\n"}},
+         off,
+         {{"own/brightness", "0"}}},
+        {"colour 0 without trigger",
+         {{"brightness", "1\n"}, {"max_brightness", "1\n"}},
+         on(steady(0)),
+         {{"own/brightness", "0"}}},
+    };
+    for (const OwnCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        tree.add("own", c.attributes);
+        mark();
+        EXPECT_EQ(c.call(listed_id("own")), LIGHT_SERVICE_OK);
+        expect_writes(c.writes);
+    }
+}
+
 }  // namespace
