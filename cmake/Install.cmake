@@ -1,7 +1,9 @@
 # What `cmake --install` puts under the prefix, in the GNUInstallDirs places:
-# the library, its header, a CMake package (light_ffi::light_ffi) and
-# light_ffi.pc. The file name liblight_ffi.z.so is also the SONAME, so the one
-# file serves both the linker and the loader and there are no version links.
+# the library, its header, a CMake package (light_ffi::light_ffi),
+# light_ffi.pc, and lightctl with its manual pages and completion
+# (InstallLightctl.cmake). The file name liblight_ffi.z.so is also the SONAME,
+# so the one file serves both the linker and the loader and there are no
+# version links.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -46,3 +48,5 @@ if(LIGHT_FFI_INSTALL_STAND_INS)
     # light service, where udev looks under the prefix.
     install(FILES service/led_class/70-light-service-leds.rules DESTINATION lib/udev/rules.d)
 endif()
+
+include(InstallLightctl)

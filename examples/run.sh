@@ -9,6 +9,8 @@ source_dir=$(dirname "$examples")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+# The programs below switch the simulated device's lights, not the machine's.
+export LIGHT_SERVICE_SIMULATED=1
 
 # The README's C example is lights.c, word for word.
 awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source_dir/README.md" \
@@ -43,7 +45,7 @@ cmake --build "$work/colour_zones"
 for program in "$work/lights" "$work/colour_zones/colour_zones"; do
     readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
     echo "\$ $(basename "$program")"
-    env -u LD_LIBRARY_PATH -u LIGHT_SERVICE_LEDS "$program"
+    env -u LD_LIBRARY_PATH "$program"
 done
 
 # The Python example loads the installed library through ctypes.

@@ -6,6 +6,7 @@
 # The arguments are the command that runs lightctl: its path, preceded by an
 # emulator and the emulator's options when lightctl was cross-built.
 set -u
+export LIGHT_SERVICE_SIMULATED=1
 
 # Each line: the exit status expected, then lightctl's arguments. They are
 # plain words, so splitting them on blanks is what is meant.

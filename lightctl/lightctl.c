@@ -3,152 +3,29 @@
  */
 #include "lightctl.h"
 
-#include <errno.h>
-#include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "arguments.h"
 #include "light_ffi.h"
 #include "light_service.h"
 #include "lights.h"
+#include "listing.h"
+#include "report.h"
 
 static const char usage_text[] =
-    "usage: lightctl list\n"
+    "usage: lightctl list [--json]\n"
     "       lightctl on LIGHT [--color RRGGBB] [--blink ON_MS OFF_MS]\n"
     "       lightctl multi LIGHT COLOR...\n"
     "       lightctl off LIGHT\n"
     "       lightctl --help\n"
     "\n"
     "LIGHT is a light's id in decimal or its name, as `lightctl list` shows\n"
-    "them; an argument of digits only is an id. A colour is six hex digits,\n"
-    "RRGGBB; blink times are in milliseconds. --help after any command shows\n"
-    "this text.\n";
-
-int usage_hint(void) {
-    fprintf(stderr, "Try 'lightctl --help'.\n");
-    return LIGHTCTL_USAGE;
-}
-
-int usage_error(const char *message, const char *argument) {
-    if (argument != NULL) {
-        fprintf(stderr, "lightctl: %s: '%s'\n", message, argument);
-    } else {
-        fprintf(stderr, "lightctl: %s\n", message);
-    }
-    return usage_hint();
-}
-
-int parse_u32(const char *text, uint32_t *value) {
-    char *end = NULL;
-    unsigned long long parsed;
-    if (text[0] < '0' || text[0] > '9') {
-        return 0;
-    }
-    errno = 0;
-    parsed = strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || parsed > UINT32_MAX) {
-        return 0;
-    }
-    *value = (uint32_t)parsed;
-    return 1;
-}
-
-/* Parses RRGGBB, exactly six hex digits. */
-static int parse_color(const char *text, LightColorValue *color) {
-    uint32_t rgb = 0;
-    size_t i;
-    if (strlen(text) != 6) {
-        return 0;
-    }
-    for (i = 0; i < 6; ++i) {
-        const char c = text[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9') {
-            digit = (uint32_t)(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = (uint32_t)(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = (uint32_t)(c - 'A' + 10);
-        } else {
-            return 0;
-        }
-        rgb = rgb << 4 | digit;
-    }
-    color->rgb = rgb;
-    return 1;
-}
-
-static const char *status_name(int32_t status) {
-    switch (status) {
-        case LIGHT_SERVICE_OK:
-            return "ok";
-        case LIGHT_SERVICE_NO_SUCH_LIGHT:
-            return "no such light";
-        case LIGHT_SERVICE_BAD_EFFECT:
-            return "unusable effect";
-        case LIGHT_SERVICE_BAD_COLOR:
-            return "unusable colours";
-        case LIGHT_SERVICE_UNSUPPORTED:
-            return "not supported by this light";
-        case LIGHT_SERVICE_PERMISSION_DENIED:
-            return "permission denied";
-        case LIGHT_SERVICE_IO_ERROR:
-            return "input/output error";
-        case LIGHT_FFI_INVALID_ARGUMENT:
-            return "invalid argument";
-        default:
-            return "unknown status";
-    }
-}
-
-/* Ends the line of a call with its status, and gives the exit status for it. */
-static int report_status(int32_t status) {
-    printf(" -> %" PRId32 " (%s)\n", status, status_name(status));
-    return status == 0 ? LIGHTCTL_OK : LIGHTCTL_FAILURE_STATUS;
-}
-
-int report_listing(int32_t status) {
-    fputs("get_light_info", stdout);
-    return report_status(status);
-}
-
-static int report_switch(const char *call, uint32_t light_id, int32_t status) {
-    printf("%s(%" PRIu32 ")", call, light_id);
-    return report_status(status);
-}
-
-static const char *capabilities(uint32_t bits) {
-    switch (bits & (LIGHT_CAP_COLOR | LIGHT_CAP_BLINK)) {
-        case LIGHT_CAP_COLOR | LIGHT_CAP_BLINK:
-            return "color,blink";
-        case LIGHT_CAP_COLOR:
-            return "color";
-        case LIGHT_CAP_BLINK:
-            return "blink";
-        default:
-            return "-";
-    }
-}
-
-static int list_lights(void) {
-    struct light_list list;
-    char shown[SHOWN_NAME_SIZE];
-    const int32_t status = light_list_fetch(&list);
-    size_t i;
-    if (status != 0) {
-        return report_listing(status);
-    }
-    printf("%-10s  %-12s  %-5s  %s\n", "ID", "CAPABILITIES", "ZONES", "NAME");
-    for (i = 0; i < list.count; ++i) {
-        const OrvLightInfoOfC *light = &list.records[i];
-        shown_name(light->name, shown);
-        printf("%-10" PRIu32 "  %-12s  %-5" PRIu32 "  %s\n", light->first_value,
-               capabilities(light->second_value), light->third_value, shown);
-    }
-    light_list_release(&list);
-    return LIGHTCTL_OK;
-}
+    "them; an argument of digits only is an id, and a name longer than 16\n"
+    "bytes is matched by its first 16. A colour is six hex digits, RRGGBB;\n"
+    "blink times are in milliseconds. --json lists the lights as one line of\n"
+    "JSON. --help after any command shows this text. See lightctl(1).\n";
 
 /* Reads on's options into effect; each may be given once. */
 static int parse_effect(int argc, char **argv, LightEffect *effect) {
@@ -271,7 +148,12 @@ int lightctl(int argc, char **argv) {
         return usage_error("no command given", NULL);
     }
     if (strcmp(command, "list") == 0) {
-        return argc == 2 ? list_lights() : usage_error("list takes no arguments", NULL);
+        if (argc == 2) {
+            return list_lights(0);
+        }
+        return argc == 3 && strcmp(argv[2], "--json") == 0
+                   ? list_lights(1)
+                   : usage_error("list takes only --json", argc == 3 ? argv[2] : NULL);
     }
     if (strcmp(command, "on") == 0) {
         return switch_on(argc - 2, argv + 2);

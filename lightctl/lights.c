@@ -6,7 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "lightctl.h"
+#include "arguments.h"
+#include "report.h"
 
 /* The records live only while this runs, so it copies them. */
 static int32_t keep_records(void *context_a, void *context_b, const OrvLightInfoOfC *records,
@@ -70,8 +71,18 @@ static int all_digits(const char *text) {
     return 1;
 }
 
-/* Writes each light of the list, or only those shown as name when it is not
- * null, as its id and its shown name. */
+/* Whether argument names the light whose name is shown as shown: it equals
+ * it, or the record is full, and so may hold only the first 16 bytes of a
+ * longer name, and argument starts with them. */
+static int names_light(const OrvLightInfoOfC *light, const char *shown, const char *argument) {
+    if (light->name[sizeof light->name - 1] == '\0') {
+        return strcmp(shown, argument) == 0;
+    }
+    return strncmp(shown, argument, strlen(shown)) == 0;
+}
+
+/* Writes each light of the list, or only those that name names when it is
+ * not null, as its id and its shown name. */
 static void write_candidates(const struct light_list *list, const char *name) {
     char shown[SHOWN_NAME_SIZE];
     size_t i;
@@ -80,13 +91,13 @@ static void write_candidates(const struct light_list *list, const char *name) {
     }
     for (i = 0; i < list->count; ++i) {
         shown_name(list->records[i].name, shown);
-        if (name == NULL || strcmp(shown, name) == 0) {
+        if (name == NULL || names_light(&list->records[i], shown, name)) {
             fprintf(stderr, "  %-10" PRIu32 "  %s\n", list->records[i].first_value, shown);
         }
     }
 }
 
-/* Chooses the one light shown as name, or writes the candidates. */
+/* Chooses the one light that name names, or writes the candidates. */
 static int choose_by_name(const struct light_list *list, const char *name, uint32_t *light_id) {
     char shown[SHOWN_NAME_SIZE];
     size_t matches = 0;
@@ -94,7 +105,7 @@ static int choose_by_name(const struct light_list *list, const char *name, uint3
     size_t i;
     for (i = 0; i < list->count; ++i) {
         shown_name(list->records[i].name, shown);
-        if (strcmp(shown, name) == 0) {
+        if (names_light(&list->records[i], shown, name)) {
             match = list->records[i].first_value;
             ++matches;
         }
@@ -106,7 +117,7 @@ static int choose_by_name(const struct light_list *list, const char *name, uint3
     if (matches == 0) {
         fprintf(stderr,
                 "lightctl: no light is named '%s'; the lights, with their names as "
-                "`lightctl list` shows them (at most 16 bytes):\n",
+                "`lightctl list` shows them (a longer name by its first 16 bytes):\n",
                 name);
         write_candidates(list, NULL);
     } else {
@@ -130,7 +141,7 @@ int choose_light(const char *argument, uint32_t *light_id) {
     }
     status = light_list_fetch(&list);
     if (status != 0) {
-        return report_listing(status);
+        return report_listing(stdout, status);
     }
     chosen = choose_by_name(&list, argument, light_id);
     light_list_release(&list);

@@ -1,13 +1,16 @@
 // liblight_service.so, the host's light service: which service answers.
 //
-// The environment variable LIGHT_SERVICE_LEDS is read once per process, when
-// the first operation is called, and its answer holds until the process ends.
-// When it names a folder (normally /sys/class/leds), every operation answers
-// from the Linux LED class devices in it (led_class/). When it is unset or
-// empty, the simulated device answers (stand_in/), which tests script.
+// The environment is read once per process, when the first operation is
+// called, and its answer holds until the process ends. Every operation answers
+// from the Linux LED class devices (led_class/) in the folder that
+// LIGHT_SERVICE_LEDS names or, when it is unset or empty, in the machine's own
+// /sys/class/leds. Only LIGHT_SERVICE_SIMULATED=1 chooses the simulated device
+// (stand_in/), which the tests, the demo and the benchmarks script; it wins
+// over LIGHT_SERVICE_LEDS, so that they need to set nothing else.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,9 +41,21 @@ std::string absolute(const char *folder) {
     return value == nullptr || *value == '\0' ? std::string() : absolute(value);
 }
 
+// The choice of service: the LED folder, or empty for the simulated device.
+// A privileged process ignores LIGHT_SERVICE_SIMULATED too.
+[[gnu::cold, gnu::noinline]] std::string chosen_folder() {
+    const char *simulated =
+        ::secure_getenv("LIGHT_SERVICE_SIMULATED");  // NOLINT(concurrency-mt-unsafe)
+    if (simulated != nullptr && std::strcmp(simulated, "1") == 0) {
+        return {};
+    }
+    std::string folder = folder_from_environment();
+    return folder.empty() ? "/sys/class/leds" : folder;
+}
+
 // The LED folder, or empty for the simulated device.
 const std::string &led_folder() {
-    static const std::string folder = folder_from_environment();
+    static const std::string folder = chosen_folder();
     return folder;
 }
 

@@ -11,7 +11,7 @@ build=build/default
 cross=build/aarch64
 # The sysroot that cmake/aarch64-linux-gnu.cmake builds and runs against.
 sysroot=/usr/aarch64-linux-gnu
-unset LIGHT_SERVICE_LEDS  # the paths counted are the simulated device's
+export LIGHT_SERVICE_SIMULATED=1  # the paths counted are the simulated device's
 cmake --preset default >/dev/null
 cmake --build "$build" --target count_driver allocation_count >/dev/null
 cmake --preset aarch64 >/dev/null

@@ -7,11 +7,13 @@
 # C programs that include the header are compiled as C11, their standard.
 # Everything is compiled, nothing linked or run; every failure is reported.
 #
-# usage: check_header.sh CC CXX SOURCE_DIR
+# usage: check_header.sh CC CXX PACKAGE SOURCE_DIR
+# PACKAGE is the Debian package that brings CC and CXX.
 set -eu
 cc=$1
 cxx=$2
-source_dir=$3
+package=$3
+source_dir=$4
 include=$source_dir/ffi/include
 uses=$source_dir/tests/header/uses_every_declaration
 
@@ -19,10 +21,14 @@ failures=0
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
+# A compiler that is missing skips the check (exit status 77, which CTest
+# takes as a skip), saying which and how to install it. CI installs every one
+# and fails on a skip.
 for compiler in "$cc" "$cxx"; do
     if ! command -v "$compiler" >/dev/null; then
-        echo "$compiler is not installed: the header cannot be checked with it" >&2
-        exit 1
+        echo "skipped: $compiler is not installed, so the header is not checked with it;" \
+            "install it with: sudo apt-get install $package"
+        exit 77
     fi
 done
 

@@ -140,6 +140,29 @@ TEST_F(LedProcesses, AnotherProcessListsTheSameIds) {
                   {"mmc0::/delay_off", "800"}});
 }
 
+// LIGHT_SERVICE_SIMULATED=1, and only that value, chooses the simulated device
+// over the folder that LIGHT_SERVICE_LEDS names.
+TEST_F(LedProcesses, OnlySimulatedOneChoosesTheSimulatedDevice) {
+    for (const char *value : {"1", "0", "yes", ""}) {
+        SCOPED_TRACE(value);
+        ::setenv("LIGHT_SERVICE_SIMULATED", value, 1);
+        const std::string listing = lightctl({"list"});
+        ::unsetenv("LIGHT_SERVICE_SIMULATED");
+        const bool simulated = std::string(value) == "1";
+        EXPECT_EQ(listing.find("notification") != std::string::npos, simulated) << listing;
+        EXPECT_EQ(listing.find("mmc0::") != std::string::npos, !simulated) << listing;
+    }
+
+    // With neither variable set, the machine's own LEDs answer, whatever they
+    // are, and never the simulated device.
+    const std::string folder = LedTree::leds();
+    ::unsetenv("LIGHT_SERVICE_LEDS");
+    const std::string listing = lightctl({"list"});
+    ::setenv("LIGHT_SERVICE_LEDS", folder.c_str(), 1);
+    EXPECT_EQ(listing.find("rear-camera-flas"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("mmc0::"), std::string::npos) << listing;
+}
+
 bool as_unprivileged_user(const std::function<void()> &body) {
     return test_support::in_child(body, test_support::As::unprivileged_user);
 }

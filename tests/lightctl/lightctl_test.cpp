@@ -80,7 +80,7 @@ TEST_F(LightctlTest, HelpAnywhereShowsTheUsageAndCallsNothing) {
         SCOPED_TRACE(line.back() + " after " + line.front());
         const Outcome outcome = run(line);
         EXPECT_EQ(outcome.status, LIGHTCTL_OK);
-        EXPECT_EQ(outcome.out.rfind("usage: lightctl list\n", 0), 0U) << outcome.out;
+        EXPECT_EQ(outcome.out.rfind("usage: lightctl list [--json]\n", 0), 0U) << outcome.out;
         EXPECT_EQ(outcome.err, "");
     }
     EXPECT_EQ(received(Operation::get_info).calls, 0U);
@@ -102,6 +102,8 @@ TEST_F(LightctlTest, UsageErrorsSwitchNothing) {
         {{"off"}, "off needs exactly one light"},
         {{"multi", "notification"}, "multi needs a light and at least one colour"},
         {{"multi", "notification", "red"}, "not a colour RRGGBB: 'red'"},
+        {{"list", "--jsn"}, "list takes only --json: '--jsn'"},
+        {{"list", "--json", "--json"}, "list takes only --json"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -139,9 +141,9 @@ TEST_F(LightctlTest, EachSwitchingCommandTakesAnIdOrAShownName) {
 }
 
 TEST_F(LightctlTest, ANameMatchingNoLightListsEveryLight) {
-    const Outcome outcome = run({"off", "rear-camera-flash-torch"});
+    const Outcome outcome = run({"off", "rear-camera-light"});
     EXPECT_EQ(outcome.status, LIGHTCTL_USAGE);
-    EXPECT_NE(outcome.err.find("no light is named 'rear-camera-flash-torch'"), std::string::npos);
+    EXPECT_NE(outcome.err.find("no light is named 'rear-camera-light'"), std::string::npos);
     for (const char *candidate :
          {"  1           power\n", "  2           notification\n",
           "  3           keyboard-backlit\n", "  4           rear-camera-flas\n"}) {
@@ -156,13 +158,16 @@ TEST_F(LightctlTest, NamesCutToTheSameSixteenBytesAreAmbiguous) {
         {"input3::capslock", 8, 0, 1},
         {"tpacpi::kbd_backlight_2", 9, 0, 1},
     });
-    const Outcome outcome = run({"off", "tpacpi::kbd_back"});
-    EXPECT_EQ(outcome.status, LIGHTCTL_USAGE);
-    EXPECT_NE(outcome.err.find("2 lights are named 'tpacpi::kbd_back'; choose one by its id:\n"
-                               "  7           tpacpi::kbd_back\n"
-                               "  9           tpacpi::kbd_back\n"),
-              std::string::npos)
-        << outcome.err;
+    for (const std::string name : {"tpacpi::kbd_back", "tpacpi::kbd_backlight"}) {
+        const Outcome outcome = run({"off", name});
+        EXPECT_EQ(outcome.status, LIGHTCTL_USAGE);
+        EXPECT_NE(outcome.err.find("2 lights are named '" + name +
+                                   "'; choose one by its id:\n"
+                                   "  7           tpacpi::kbd_back\n"
+                                   "  9           tpacpi::kbd_back\n"),
+                  std::string::npos)
+            << outcome.err;
+    }
     EXPECT_EQ(switching_calls(), 0U);
 
     run({"off", "input3::capslock"});
@@ -188,6 +193,93 @@ TEST_F(LightctlTest, ANameIsMatchedAsListShowsItEscapesIncluded) {
         EXPECT_EQ(received(Operation::turn_off).light_id, light_id);
     }
     EXPECT_EQ(run({"off", "a\\b"}).status, LIGHTCTL_USAGE);  // the raw bytes are not the shown name
+}
+
+// A kernel name longer than the record's 16 bytes is taken as typed: its
+// first 16 bytes, as list shows them, name the light. A name that the record
+// holds whole is never matched by a longer argument.
+TEST_F(LightctlTest, ANameLongerThanSixteenBytesIsMatchedByItsFirstSixteen) {
+    simulated_light_service::script_lights({
+        {"input2:rgb:indicator", 7, 0, 1},
+        {"capslock", 8, 0, 1},
+        {"a\\bcdefghijklmnopq", 9, 0, 1},  // cut to 16 bytes, 17 characters as shown
+        {"0123456789abcde", 10, 0, 1},     // 15 bytes: held whole
+    });
+    struct Case {
+        std::string argument;
+        std::uint32_t light_id;  // 0: a usage error
+    };
+    const std::vector<Case> cases = {
+        {"input2:rgb:indicator", 7}, {"input2:rgb:indic", 7},          {"input2:rgb:indicXYZ", 7},
+        {"input2:rgb:indi", 0},      {"capslock-and-more-besides", 0}, {"a\\\\bcdefghijklmnopq", 9},
+        {"0123456789abcdef", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument);
+        const std::uint64_t before = received(Operation::turn_off).calls;
+        const Outcome outcome = run({"off", c.argument});
+        if (c.light_id == 0) {
+            EXPECT_EQ(outcome.status, LIGHTCTL_USAGE);
+            EXPECT_EQ(received(Operation::turn_off).calls, before);
+        } else {
+            EXPECT_EQ(outcome.status, LIGHTCTL_OK) << outcome.err;
+            EXPECT_EQ(received(Operation::turn_off).calls, before + 1);
+            EXPECT_EQ(received(Operation::turn_off).light_id, c.light_id);
+        }
+    }
+}
+
+// After a refusal the user is told how to get permission; after any other
+// failure nothing more.
+TEST_F(LightctlTest, PermissionDeniedTellsWhatToDo) {
+    simulated_light_service::script_status(Operation::turn_off, 5);
+    const Outcome refused = run({"off", "1"});
+    EXPECT_EQ(refused.status, LIGHTCTL_FAILURE_STATUS);
+    EXPECT_EQ(refused.out, "turn_off_light(1) -> 5 (permission denied)\n");
+    for (const char *remedy : {"run it as\n  root", "70-light-service-leds.rules", "group leds"}) {
+        EXPECT_NE(refused.err.find(remedy), std::string::npos) << remedy << refused.err;
+    }
+
+    simulated_light_service::script_status(Operation::get_info, 5);
+    const Outcome listing = run({"list"});
+    EXPECT_EQ(listing.status, LIGHTCTL_FAILURE_STATUS);
+    EXPECT_EQ(listing.out, "get_light_info -> 5 (permission denied)\n");
+    EXPECT_NE(listing.err.find("list the lights as root"), std::string::npos) << listing.err;
+
+    simulated_light_service::script_status(Operation::turn_off, 6);
+    const Outcome failed = run({"off", "1"});
+    EXPECT_EQ(failed.err.find("root"), std::string::npos) << failed.err;
+}
+
+TEST_F(LightctlTest, JsonListingIsOneLineInListOrderForAnyNameBytes) {
+    simulated_light_service::script_lights({
+        {"power", 1, LIGHT_CAP_COLOR | LIGHT_CAP_BLINK, 1},
+        {"say \"hi\"", 2, 0, 3},
+        {"a\\b\x01\x7f\xC3\xA9", 4000000000U, LIGHT_CAP_BLINK | 0x8U | 0x80000000U, 0},
+        {"color", 3, LIGHT_CAP_COLOR, 1},
+    });
+    const Outcome outcome = run({"list", "--json"});
+    EXPECT_EQ(outcome.status, LIGHTCTL_OK);
+    EXPECT_EQ(outcome.out,
+              "[{\"id\": 1, \"name\": \"power\", \"capabilities\": [\"color\", \"blink\"], "
+              "\"zones\": 1}, "
+              "{\"id\": 2, \"name\": \"say \\\"hi\\\"\", \"capabilities\": [], \"zones\": 3}, "
+              "{\"id\": 4000000000, \"name\": \"a\\\\\\\\b\\\\x01\\\\x7F\\\\xC3\\\\xA9\", "
+              "\"capabilities\": [\"blink\", 8, 2147483648], \"zones\": 0}, "
+              "{\"id\": 3, \"name\": \"color\", \"capabilities\": [\"color\"], \"zones\": 1}]\n");
+    EXPECT_EQ(outcome.err, "");
+
+    simulated_light_service::script_lights({});
+    EXPECT_EQ(run({"list", "--json"}).out, "[]\n");
+}
+
+TEST_F(LightctlTest, AFailedJsonListingWritesNothingOnStandardOutput) {
+    simulated_light_service::script_status(Operation::get_info, 6);
+    const Outcome outcome = run({"list", "--json"});
+    EXPECT_EQ(outcome.status, LIGHTCTL_FAILURE_STATUS);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("get_light_info -> 6 (input/output error)\n"), std::string::npos)
+        << outcome.err;
 }
 
 }  // namespace

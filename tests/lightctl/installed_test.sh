@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# lightctl as a user of a Linux machine meets it: built and installed with the
+# stand-ins into a fresh prefix, then run from there with no variable set, in
+# a private mount namespace whose /sys/class holds a fake LED folder, and then
+# none. Its manual pages and its completion are checked as installed. Needs
+# root, for the namespace; exits non-zero on the first fault.
+#
+# usage: installed_test.sh
+set -euo pipefail
+
+# The checks, run inside the namespace: installed_test.sh inside PREFIX.
+if [[ ${1-} == inside ]]; then
+    prefix=$2
+    leds=/sys/class/leds
+    # Runs the installed lightctl as a user would, with nothing set.
+    run() {
+        env -u LIGHT_SERVICE_LEDS -u LIGHT_SERVICE_SIMULATED -u LD_LIBRARY_PATH \
+            "$prefix/bin/lightctl" "$@"
+    }
+    fail() {
+        echo "FAILED: $*" >&2
+        exit 1
+    }
+
+    # Names the kernel could give: longer than 16 bytes, and holding quotes,
+    # backslashes, control bytes, UTF-8 and bytes that are not UTF-8.
+    names=("input2:rgb:indicator" "tpacpi::kbd_backlight" 'say "hi"' 'back\slash'
+        $'ctl\x01\x1f' $'caf\xc3\xa9' $'\xff\xfe-raw')
+    mount -t tmpfs leds /sys/class
+    mkdir "$leds"
+    for name in "${names[@]}"; do
+        mkdir "$leds/$name"
+        echo 0 >"$leds/$name/brightness"
+        echo 255 >"$leds/$name/max_brightness"
+    done
+
+    listing=$(run list) || fail "lightctl list exits $?"
+    for shown in input2:rgb:indic tpacpi::kbd_back 'say "hi"' 'back\\slash' 'ctl\x01\x1F' \
+        'caf\xC3\xA9' '\xFF\xFE-raw'; do
+        grep -qF "  $shown" <<<"$listing" || fail "lightctl list shows no '$shown': $listing"
+    done
+
+    # A 20-byte kernel name, as typed.
+    run on input2:rgb:indicator >/dev/null || fail "lightctl on input2:rgb:indicator exits $?"
+    [[ $(<"$leds/input2:rgb:indicator/brightness") == 255 ]] ||
+        fail "lightctl on input2:rgb:indicator left brightness at" \
+            "$(<"$leds/input2:rgb:indicator/brightness")"
+
+    # The JSON listing: one line, which Python's json module reads back as the
+    # names that list shows, in its order.
+    json=$(run list --json) || fail "lightctl list --json exits $?"
+    [[ $(wc -l <<<"$json") -eq 1 ]] || fail "lightctl list --json is not one line: $json"
+    python3 -c '
+import json, sys
+lights = json.loads(sys.argv[1])
+names = [light["name"] for light in lights]
+expected = sorted(["input2:rgb:indic", "tpacpi::kbd_back", "say \"hi\"", "back\\\\slash",
+                   "ctl\\x01\\x1F", "caf\\xC3\\xA9", "\\xFF\\xFE-raw"])
+assert sorted(names) == expected, names
+assert all(set(light) == {"id", "name", "capabilities", "zones"} for light in lights), lights
+assert all(light["capabilities"] == [] and light["zones"] == 1 for light in lights), lights
+' "$json" || fail "lightctl list --json: $json"
+
+    # The installed completion offers the LEDs' names.
+    completed=$(PATH=$prefix/bin:$PATH bash -c '
+        . "$1"
+        COMP_LINE="lightctl off tp" COMP_POINT=15 _lightctl
+        echo "${COMPREPLY[*]}"' completion "$prefix/share/bash-completion/completions/lightctl")
+    [[ $completed == "tpacpi::kbd_back" ]] || fail "the completion offers '$completed'"
+
+    # A machine without /sys/class/leds has no lights.
+    mount -t tmpfs empty /sys/class
+    listing=$(run list) || fail "lightctl list without $leds exits $?"
+    [[ $listing == "ID          CAPABILITIES  ZONES  NAME" ]] ||
+        fail "lightctl list without $leds: $listing"
+    status=0
+    run off 2168175787 >/dev/null || status=$?
+    [[ $status -eq 1 ]] || fail "lightctl off without $leds exits $status"
+    echo "the installed lightctl lists and switches the machine's LEDs"
+    exit 0
+fi
+
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DLIGHT_FFI_INSTALL_STAND_INS=ON \
+    >/dev/null
+cmake --build "$work/build" >/dev/null
+cmake --install "$work/build" --prefix "$prefix" >/dev/null
+rm -rf "$work/build"
+
+# Both manual pages show under man, from where they are installed.
+for page in man1/lightctl.1:LIGHTCTL man3/light_ffi.3:LIGHT_FFI; do
+    shown=$(man -l "$prefix/share/man/${page%%:*}" 2>&1)
+    grep -q "^${page##*:}(" <<<"$shown" || {
+        echo "FAILED: man -l shows no ${page%%:*}: $shown" >&2
+        exit 1
+    }
+done
+
+unshare --mount --propagation private bash "$0" inside "$prefix"
