@@ -52,6 +52,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/*
+ * The version of the library this header declares, major.minor.patch, for a
+ * binding that checks what it was compiled against. The major number changes
+ * when the interface changes incompatibly.
+ */
+#define LIGHT_FFI_VERSION_MAJOR 1
+#define LIGHT_FFI_VERSION_MINOR 0
+#define LIGHT_FFI_VERSION_PATCH 0
+
 #define LIGHT_FFI_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus

@@ -5,6 +5,10 @@
 
 #include "light_ffi.h"
 
+#if LIGHT_FFI_VERSION_MAJOR < 1 || LIGHT_FFI_VERSION_MINOR < 0 || LIGHT_FFI_VERSION_PATCH < 0
+#error "light_ffi.h gives no version"
+#endif
+
 namespace {
 
 // Nothing that crosses the boundary may throw.

@@ -475,9 +475,7 @@ static void user_switches_brightness(void) {
 }
 
 static void brightness_alone(HidDevice *blink1) {
-    for (size_t i = 0; i < blink1->led_count; ++i) {
-        apply_rule_to_led(BRIGHTNESS_RULE_FILE, blink1->leds[i]);
-    }
+    apply_rule_to_led(BRIGHTNESS_RULE_FILE, hid_device_led(blink1, red0.suffix));
     brightness_only_light = id_of(blink1, red0.suffix);
     const size_t mark = hid_device_mark(blink1);
     run_as_user("brightness alone", LEDS_GROUP, user_switches_brightness);

@@ -1,0 +1,106 @@
+#!/bin/sh
+# Checks the two Debian packages of one architecture as files, installing
+# nothing: lintian finds no error in either; their control fields name the
+# architecture, the version and the dependencies; every file lies under /usr,
+# the libraries in the architecture's multiarch folder; and every ELF file is
+# built for the architecture and carries no run path, since the loader finds
+# the libraries in that folder anyway.
+#
+# usage: check_contents.sh PACKAGE_DIR ARCH   (ARCH as Debian names it: amd64, arm64)
+set -eu
+package_dir=$1
+arch=$2
+multiarch=$(dpkg-architecture --host-arch "$arch" --query DEB_HOST_MULTIARCH)
+case $arch in
+amd64) machine='Advanced Micro Devices X86-64' ;;
+arm64) machine=AArch64 ;;
+*)
+    echo "no ELF machine known for $arch" >&2
+    exit 1
+    ;;
+esac
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The one package of each name for the architecture.
+only_package() {
+    set -- "$package_dir/$1"_*_"$arch".deb
+    if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
+        echo "not one package $(basename "$1") in $package_dir" >&2
+        exit 1
+    fi
+    echo "$1"
+}
+runtime=$(only_package light-ffi)
+development=$(only_package light-ffi-dev)
+version=$(dpkg-deb --field "$runtime" Version)
+
+for deb in "$runtime" "$development"; do
+    name=$(basename "$deb")
+    # Errors fail the check; warnings are printed, and README lists them.
+    lintian --fail-on error "$deb" || fail "lintian found errors in $name"
+
+    [ "$(dpkg-deb --field "$deb" Architecture)" = "$arch" ] || fail "$name: not for $arch"
+    [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$name: not version $version"
+
+    dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$name.paths"
+    outside=$(grep -v -e '^/usr/' -e '^/$' "$work/$name.paths" || true)
+    [ -z "$outside" ] || fail "$name: files outside /usr:" "$(echo "$outside" | tr "\n" " ")"
+    grep -q "^/usr/share/doc/${name%%_*}/copyright$" "$work/$name.paths" ||
+        fail "$name: no copyright file"
+
+    mkdir "$work/$name"
+    dpkg-deb --extract "$deb" "$work/$name"
+    find "$work/$name" -type f | sort >"$work/files"
+    while IFS= read -r file; do
+        [ "$(od -An -tx1 -N4 "$file" | tr -d ' \n')" = 7f454c46 ] || continue
+        path=${file#"$work/$name"}
+        failures_before=$failures
+        case $path in
+        /usr/bin/* | "/usr/lib/$multiarch/"*) ;;
+        *) fail "$name: the ELF file $path is neither in /usr/bin nor in /usr/lib/$multiarch" ;;
+        esac
+        readelf --file-header "$file" | grep -q "Machine: *$machine\$" ||
+            fail "$name: $path is not built for $machine"
+        ! readelf --dynamic "$file" | grep -q -E '\((RPATH|RUNPATH)\)' ||
+            fail "$name: $path carries a run path"
+        [ "$failures" -ne "$failures_before" ] || echo "$path: $machine, no run path"
+    done <"$work/files"
+done
+
+# What each package holds at the least, and how they depend: the library's
+# dependencies read from its binaries, the development files on exactly this
+# version of the library.
+for path in "/usr/lib/$multiarch/liblight_ffi.z.so" "/usr/lib/$multiarch/liblight_service.so" \
+    "/usr/lib/$multiarch/libnivlo.so" /usr/bin/lightctl /usr/lib/udev/rules.d/70-light-service-leds.rules \
+    /usr/share/man/man1/lightctl.1.gz /usr/share/man/man3/light_ffi.3.gz \
+    /usr/share/bash-completion/completions/lightctl /usr/share/doc/light-ffi/changelog.gz; do
+    grep -q -x "$path" "$work/$(basename "$runtime").paths" || fail "light-ffi lacks $path"
+done
+for path in /usr/include/light_ffi.h /usr/include/light_service.h /usr/include/light_service.hpp \
+    /usr/include/nivlo_log.h "/usr/lib/$multiarch/cmake/light_ffi/light_ffiConfig.cmake" \
+    "/usr/lib/$multiarch/pkgconfig/light_ffi.pc"; do
+    grep -q -x "$path" "$work/$(basename "$development").paths" || fail "light-ffi-dev lacks $path"
+done
+depends=$(dpkg-deb --field "$runtime" Depends)
+for dependency in 'libc6 (>= ' 'libstdc++6 (>= ' adduser; do
+    case ", $depends" in
+    *", $dependency"*) ;;
+    *) fail "light-ffi does not depend on $dependency...: $depends" ;;
+    esac
+done
+[ "$(dpkg-deb --field "$development" Depends)" = "light-ffi (= $version)" ] ||
+    fail "light-ffi-dev does not depend on light-ffi (= $version) alone"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures checks of the $arch packages failed" >&2
+    exit 1
+fi
+echo "light-ffi and light-ffi-dev $version for $arch: no lintian error, every file in place"
