@@ -1,5 +1,6 @@
 #include "fake_leds.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLeds = 64;
+// The last three LEDs, single-colour, and the group they make.
+const std::vector<std::string> kTrio = {"board:red:trio", "board:green:trio", "board:blue:trio"};
+constexpr std::string_view kGroup = "board:rgb:trio";
 
 void write(const fs::path &path, std::string_view text) {
     std::ofstream(path) << text;
@@ -38,7 +42,8 @@ FakeLeds::FakeLeds() {
     root_ = pattern;
     fs::create_directories(root_ + "/leds");
     for (int i = 0; i < kLeds; ++i) {
-        const std::string name = "platform::led" + std::to_string(i);
+        const std::string name =
+            i < kLeds - 3 ? "platform::led" + std::to_string(i) : kTrio[i - (kLeds - 3)];
         const fs::path device = root_ + "/devices/" + name;
         fs::create_directories(device);
         write(device / "brightness", "0\n");
@@ -56,19 +61,27 @@ FakeLeds::FakeLeds() {
     ::setenv("LIGHT_SERVICE_LEDS", (root_ + "/leds").c_str(), 1);
 
     std::vector<OrvLightInfoOfC> records;
-    if (get_light_info(&keep, &records, nullptr) != 0 || records.size() != kLeds) {
+    if (get_light_info(&keep, &records, nullptr) != 0 || records.size() != kLeds + 1) {
         throw std::runtime_error("the fake LEDs are not listed");
     }
     for (const OrvLightInfoOfC &record : records) {
-        Listed &led = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
-        led = {record.first_value,
-               std::string(record.name, strnlen(record.name, sizeof record.name))};
+        const std::string name(record.name, strnlen(record.name, sizeof record.name));
+        if (name == kGroup) {
+            group_ = record.first_value;
+        } else if (std::find(kTrio.begin(), kTrio.end(), name) == kTrio.end()) {
+            Listed &led = (record.second_value & LIGHT_CAP_COLOR) != 0 ? multi_ : single_;
+            led = {record.first_value, name};
+        }
     }
 }
 
 void FakeLeds::activate_trigger(std::uint32_t id) const {
-    const std::string &name = id == multi_.id ? multi_.name : single_.name;
-    write(root_ + "/devices/" + name + "/trigger", "none [heartbeat] timer mmc0 kbd-capslock\n");
+    const std::vector<std::string> names =
+        id == group_ ? kTrio : std::vector{id == multi_.id ? multi_.name : single_.name};
+    for (const std::string &name : names) {
+        write(root_ + "/devices/" + name + "/trigger",
+              "none [heartbeat] timer mmc0 kbd-capslock\n");
+    }
 }
 
 FakeLeds::~FakeLeds() {

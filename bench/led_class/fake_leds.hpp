@@ -1,8 +1,8 @@
 // A fake LED class folder of 64 LEDs in a temporary folder, with
 // LIGHT_SERVICE_LEDS pointing at it: every fourth a multicolour LED with red,
-// green and blue parts, every LED with the timer trigger and its delays, and
-// no trigger active. Made before the first call into the library, removed
-// when the value goes.
+// green and blue parts, the last three single-colour LEDs of one group, every
+// LED with the timer trigger and its delays, and no trigger active. Made before the first call into
+// the library, removed when the value goes.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,15 @@ class FakeLeds {
     FakeLeds &operator=(const FakeLeds &) = delete;
     ~FakeLeds();
 
-    // The ids of one single-colour and one multicolour LED, as listed.
+    // The ids of one single-colour and one multicolour LED, and of the group,
+    // as listed.
     [[nodiscard]] std::uint32_t single_colour() const { return single_.id; }
     [[nodiscard]] std::uint32_t multicolour() const { return multi_.id; }
+    [[nodiscard]] std::uint32_t group() const { return group_; }
 
     // Makes a trigger other than none the active one of the LED with this
-    // id (one of the two above), as a blink or a system trigger leaves it.
+    // id (one of the three above; each part of the group), as a blink or a
+    // system trigger leaves it.
     void activate_trigger(std::uint32_t id) const;
 
   private:
@@ -33,6 +36,7 @@ class FakeLeds {
     std::string root_;
     Listed single_;
     Listed multi_;
+    std::uint32_t group_ = 0;
 };
 
 }  // namespace bench

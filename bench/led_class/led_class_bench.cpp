@@ -1,7 +1,7 @@
 // The LED class service through the library, over a fake folder of 64 LEDs:
-// listing them, and a steady turn_on_light of a single-colour and of a
-// multicolour LED. Each call opens and reads real files, so the time is
-// mostly the kernel's; led_class_syscalls.sh counts the system calls.
+// listing them, and a steady turn_on_light of a single-colour LED, of a
+// multicolour LED and of a group of three single-colour LEDs. Each call opens and reads real files,
+// so the time is mostly the kernel's; led_class_syscalls.sh counts the system calls.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,7 +20,7 @@ std::int32_t count_records(void *context_a, void *, const OrvLightInfoOfC *, std
 void get_light_info_64(benchmark::State &state) {
     std::uint64_t lights = 0;
     for (auto _ : state) {
-        if (get_light_info(&count_records, &lights, nullptr) != 0 || lights != 64) {
+        if (get_light_info(&count_records, &lights, nullptr) != 0 || lights != 65) {
             state.SkipWithError("get_light_info failed");
         }
     }
@@ -45,6 +45,8 @@ int main(int argc, char **argv) {
                                  leds.single_colour());
     benchmark::RegisterBenchmark("led_class/turn_on_light/steady/multicolour", turn_on_steady,
                                  leds.multicolour());
+    benchmark::RegisterBenchmark("led_class/turn_on_light/steady/group", turn_on_steady,
+                                 leds.group());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

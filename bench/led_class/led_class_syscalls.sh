@@ -6,8 +6,10 @@
 # no trigger active, and again from an active one that it must end (the
 # driver makes it active before each call, in both runs). Exits 1 if a call
 # opens more files than its plan needs: the folder, then 3 files per LED
-# for the list; for a switch max_brightness, multi_index and trigger, read,
-# on a multicolour LED multi_max_intensity too, and then the files it writes.
+# for the list, a group among them; for a switch max_brightness, multi_index
+# and trigger, read, on a multicolour LED multi_max_intensity too, and then
+# the files it writes. A group of three single-colour LEDs opens at most three
+# times what one single-colour LED's plan for the call needs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -36,13 +38,19 @@ for target in \
     "multi idle $((1 + 4 + 2))" \
     "multi triggered $((1 + 4 + 3))" \
     "blink idle $((1 + 4 + 5))" \
-    "blink triggered $((1 + 4 + 6))"; do
+    "blink triggered $((1 + 4 + 6))" \
+    "group idle $((1 + 3 * (3 + 1)))" \
+    "group triggered $((1 + 3 * (3 + 2)))" \
+    "group-blink idle $((1 + 3 * (3 + 4)))" \
+    "group-blink triggered $((1 + 3 * (3 + 5)))"; do
     read -r operation state most <<<"$target"
     mode=()
     [[ $state == triggered ]] && mode=(triggered)
+    baseline=none
+    [[ $operation == group* ]] && baseline=none-group
     echo "== $operation, $state: system calls per call"
     join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$operation" "$calls" "${mode[@]}") \
-        <(counts none "$calls" "${mode[@]}") |
+        <(counts "$baseline" "$calls" "${mode[@]}") |
         awk -v calls="$calls" -v most="$most" '
             { per = ($2 - $3) / calls }
             per >= 0.005 { printf "%-12s %8.2f\n", $1, per; total += per }

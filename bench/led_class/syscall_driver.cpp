@@ -1,10 +1,13 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
-// Usage: led_class_syscall_driver list|single|multi|blink|none CALLS [triggered]
-// single and multi switch a single-colour and a multicolour LED on steady,
-// blink blinks the multicolour one, none makes no call. With "triggered" a
-// trigger is made active before each call, for the call to end; none with
-// it does only that, for the script to take away.
+// Usage: led_class_syscall_driver
+//            list|single|multi|group|blink|group-blink|none|none-group CALLS [triggered]
+// single, multi and group switch a single-colour LED, a multicolour LED and
+// the group of three on steady; blink blinks the multicolour LED, group-blink
+// the group in white, every part blinking; none and none-group make no call.
+// With "triggered" a trigger is made active before each call, for the call
+// to end (on each part of the group); none and none-group with it do only
+// that, for the multicolour LED and for the group, for the script to take away.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,9 +32,13 @@ int main(int argc, char **argv) {
     const long calls = std::strtol(argv[2], nullptr, 10);
     const bool triggered = argc == 4;
     const bench::FakeLeds leds;
-    const std::uint32_t id = operation == "single" ? leds.single_colour() : leds.multicolour();
+    const bool group = operation.find("group") != std::string::npos;
+    const std::uint32_t id = group                   ? leds.group()
+                             : operation == "single" ? leds.single_colour()
+                                                     : leds.multicolour();
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
     const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
+    const LightEffect white_blinking = {{0xFFFFFF}, LIGHT_EFFECT_BLINK, 200, 800};
     for (long i = 0; i < calls; ++i) {
         if (triggered) {
             leds.activate_trigger(id);
@@ -41,7 +48,9 @@ int main(int argc, char **argv) {
             status = get_light_info(&ignore_records, nullptr, nullptr);
         } else if (operation == "blink") {
             status = turn_on_light(id, &blinking);
-        } else if (operation != "none") {
+        } else if (operation == "group-blink") {
+            status = turn_on_light(id, &white_blinking);
+        } else if (operation != "none" && operation != "none-group") {
             status = turn_on_light(id, &orange);
         }
         if (status != 0) {

@@ -122,20 +122,4 @@ std::int32_t failure_status(const Folder &folder, const std::string &name, int e
     }
 }
 
-std::int32_t find_led(const Folder &folder, std::uint32_t light_id, Led &led) {
-    std::vector<std::string> names;
-    if (const std::int32_t status = folder.entry_names(names); status != LIGHT_SERVICE_OK) {
-        return status;
-    }
-    int found = 0;
-    for (const std::string &name : names) {
-        Led candidate;
-        if (led_id(name) == light_id && read_led(folder, name, candidate)) {
-            led = std::move(candidate);
-            ++found;
-        }
-    }
-    return found == 1 ? LIGHT_SERVICE_OK : LIGHT_SERVICE_NO_SUCH_LIGHT;
-}
-
 }  // namespace led_class

@@ -57,8 +57,4 @@ bool read_led(const Folder &folder, const std::string &name, Led &led);
 // permission denied, the LED gone, or any other failure.
 std::int32_t failure_status(const Folder &folder, const std::string &name, int error);
 
-// The one LED whose id is light_id, or LIGHT_SERVICE_NO_SUCH_LIGHT when there
-// is none or more than one; or the folder's status.
-std::int32_t find_led(const Folder &folder, std::uint32_t light_id, Led &led);
-
 }  // namespace led_class

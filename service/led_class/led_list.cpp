@@ -1,6 +1,7 @@
-// get_info over the LED folder: every LED in byte order of its name, with its
-// id, its capabilities and one colour zone. At most three attributes of each
-// LED are opened: max_brightness, trigger and multi_index.
+// get_info over the LED folder: every LED and every group of three in byte
+// order of their names, each with its id, its capabilities and one colour
+// zone. At most three attributes of each LED are opened: max_brightness,
+// trigger and multi_index; a group is made of what its parts' records say.
 #include <algorithm>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "attribute_text.hpp"
 #include "led_class_service.hpp"
 #include "led_folder.hpp"
+#include "led_groups.hpp"
 #include "led_parts.hpp"
 
 namespace led_class {
@@ -67,6 +69,7 @@ std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> 
         }
         lights.push_back({name, led_id(name), capabilities, 1});
     }
+    add_groups(names, first, lights);
     drop_shared_ids(lights, first);
     return LIGHT_SERVICE_OK;
 }

@@ -1,7 +1,9 @@
 // turn_on, turn_on_multi and turn_off over the LED folder. Each call first
-// finds the LED, checks every argument and reads what it needs, and only then
-// writes, step by step in a fixed order, stopping at the first step that
-// fails. A call that answers for its arguments has written nothing.
+// finds the light, checks every argument and reads what it needs, and only
+// then writes, step by step in a fixed order, stopping at the first step that
+// fails. A call that answers for its arguments has written nothing. A group's
+// parts are each planned as a lone LED showing its component, and switched
+// one after another.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "attribute_text.hpp"
 #include "led_class_service.hpp"
 #include "led_folder.hpp"
+#include "led_lights.hpp"
 #include "led_parts.hpp"
 
 namespace led_class {
@@ -143,35 +146,32 @@ std::int32_t plan_level(const Folder &folder, const Led &led, LightColorValue co
     return LIGHT_SERVICE_OK;
 }
 
-std::int32_t off(const Folder &folder, const Led &led) {
+std::int32_t off(const Folder &folder, const Led &led, Plan &plan) {
     TriggerList triggers;
     if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    Plan plan = plan_start(triggers);
+    plan = plan_start(triggers);
     plan.push_back({"brightness", "0"});
-    return run(folder, led, plan);
+    return LIGHT_SERVICE_OK;
 }
 
-std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color) {
+std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color, Plan &plan) {
     if ((color.rgb & LIGHT_COLOR_RESERVED_BITS) != 0) {
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (color.rgb == 0) {
-        return off(folder, led);
+        return off(folder, led, plan);
     }
     TriggerList triggers;
     if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    Plan plan = plan_start(triggers);
-    if (const auto status = plan_level(folder, led, color, plan); status != LIGHT_SERVICE_OK) {
-        return status;
-    }
-    return run(folder, led, plan);
+    plan = plan_start(triggers);
+    return plan_level(folder, led, color, plan);
 }
 
-std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect) {
+std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect, Plan &plan) {
     if (effect.on_ms == 0 || effect.off_ms == 0) {
         return LIGHT_SERVICE_BAD_EFFECT;
     }
@@ -179,7 +179,7 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
         return LIGHT_SERVICE_BAD_COLOR;
     }
     if (effect.color.rgb == 0) {
-        return off(folder, led);
+        return off(folder, led, plan);
     }
     TriggerList triggers;
     if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
@@ -191,7 +191,7 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     // Setting the timer while an earlier blink runs races with that blink,
     // and the new one may run at the earlier level; with the earlier trigger
     // ended first, the timer starts from the level just written.
-    Plan plan = plan_start(triggers);
+    plan = plan_start(triggers);
     if (const auto status = plan_level(folder, led, effect.color, plan);
         status != LIGHT_SERVICE_OK) {
         return status;
@@ -199,7 +199,38 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     plan.push_back({"trigger", "timer"});
     plan.push_back({"delay_on", std::to_string(effect.on_ms), true});
     plan.push_back({"delay_off", std::to_string(effect.off_ms), true});
-    return run(folder, led, plan);
+    return LIGHT_SERVICE_OK;
+}
+
+// Plans each LED of the light with plan_led(led, the colour it shows, plan),
+// and only once every plan is made runs them in turn, stopping at the first
+// that fails.
+template <typename PlanLed>
+std::int32_t switch_light(const Folder &folder, const Light &light, LightColorValue color,
+                          PlanLed plan_led) {
+    std::vector<Plan> plans(light.leds.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (const auto status = plan_led(light.leds[i], light.colour_of(i, color), plans[i]);
+            status != LIGHT_SERVICE_OK) {
+            return status;
+        }
+    }
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto status = run(folder, light.leds[i], plans[i]);
+        if (status != LIGHT_SERVICE_OK) {
+            // Every plan writes: a part gone after an earlier one was
+            // switched answers as an LED gone after a write.
+            return i > 0 && status == LIGHT_SERVICE_NO_SUCH_LIGHT ? LIGHT_SERVICE_IO_ERROR : status;
+        }
+    }
+    return LIGHT_SERVICE_OK;
+}
+
+std::int32_t switch_steady(const Folder &folder, const Light &light, LightColorValue color) {
+    return switch_light(folder, light, color,
+                        [&folder](const Led &led, LightColorValue shown, Plan &plan) {
+                            return steady(folder, led, shown, plan);
+                        });
 }
 
 }  // namespace
@@ -207,8 +238,8 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
 std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
                      OrvLightEffect effect) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
     if (effect.record() == nullptr) {
@@ -218,9 +249,15 @@ std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
     std::memcpy(&record, effect.record(), sizeof record);
     switch (record.mode) {
         case LIGHT_EFFECT_STEADY:
-            return steady(folder, led, record.color);
+            return switch_steady(folder, light, record.color);
         case LIGHT_EFFECT_BLINK:
-            return blink(folder, led, record);
+            return switch_light(
+                folder, light, record.color,
+                [&folder, record](const Led &led, LightColorValue shown, Plan &plan) {
+                    LightEffect part = record;
+                    part.color = shown;
+                    return blink(folder, led, part, plan);
+                });
         default:
             return LIGHT_SERVICE_BAD_EFFECT;
     }
@@ -229,24 +266,26 @@ std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
 std::int32_t turn_on_multi(const std::string &folder_path, std::uint32_t light_id,
                            const std::vector<LightColorValue> &colors) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    // Every LED is one colour zone.
+    // Every light, group or LED, is one colour zone.
     if (colors.size() != 1) {
         return LIGHT_SERVICE_BAD_COLOR;
     }
-    return steady(folder, led, colors.front());
+    return switch_steady(folder, light, colors.front());
 }
 
 std::int32_t turn_off(const std::string &folder_path, std::uint32_t light_id) {
     const Folder folder(folder_path);
-    Led led;
-    if (const auto status = find_led(folder, light_id, led); status != LIGHT_SERVICE_OK) {
+    Light light;
+    if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    return off(folder, led);
+    return switch_light(folder, light, {0}, [&folder](const Led &led, LightColorValue, Plan &plan) {
+        return off(folder, led, plan);
+    });
 }
 
 }  // namespace led_class

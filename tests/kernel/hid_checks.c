@@ -219,7 +219,7 @@ static void dualsense_colours(Caller caller, HidDevice *dualsense) {
  * the hardware blink's on and off times at 9 and 10, in 10 ms. */
 typedef struct DualShock4State {
     size_t at;
-    unsigned char bytes[2];
+    unsigned char bytes[3];
     size_t size;
 } DualShock4State;
 
@@ -496,6 +496,150 @@ static void brightness_alone(HidDevice *blink1) {
            sizeof levels);
 }
 
+/* Groups: a device's red, green and blue LEDs named alike are one more
+ * light, named with rgb for the colour, whose id is that name's. */
+static void group_name(const HidDevice *device, const char *red_suffix, char name[LED_NAME_SIZE]) {
+    const char *red = hid_device_led(device, red_suffix);
+    const char *field = strstr(red, ":red");
+    name[0] = '\0';
+    if (expect(field != NULL, "%s has no red field", red)) {
+        snprintf(name, LED_NAME_SIZE, "%.*s:rgb%s", (int)(field - red), red, field + 4);
+    }
+}
+
+static uint32_t group_id(const HidDevice *device, const char *red_suffix) {
+    char name[LED_NAME_SIZE];
+    group_name(device, red_suffix, name);
+    return led_light_id(name);
+}
+
+/* The colour a report carries: the blink(1)'s led0 group, or the DualShock
+ * 4's lightbar. */
+typedef int (*ColourOf)(const HidReport *report, unsigned char rgb[3]);
+
+static int blink1_led0_colour(const HidReport *report, unsigned char rgb[3]) {
+    if (!is_group_report(report, 1)) {
+        return 0;
+    }
+    memcpy(rgb, report->bytes + 2, 3);
+    return 1;
+}
+
+static int dualshock4_colour(const HidReport *report, unsigned char rgb[3]) {
+    if (strcmp(report->event, "output") != 0 || report->size < 11 || report->bytes[0] != 0x05) {
+        return 0;
+    }
+    memcpy(rgb, report->bytes + 6, 3);
+    return 1;
+}
+
+/* A blinking group: its parts lit together at lit, then all dark, every
+ * byte only ever 0 or its part's level from then on (before, the parts not
+ * yet written show the colour before). */
+typedef struct GroupBlink {
+    ColourOf colour_of;
+    unsigned char lit[3];
+    int lit_seen;
+    int stray;
+} GroupBlink;
+
+static int blinks_whole(const HidReport *report, void *context) {
+    GroupBlink *blink = context;
+    unsigned char rgb[3];
+    if (!blink->colour_of(report, rgb)) {
+        return 0;
+    }
+    for (size_t i = 0; i < 3 && blink->lit_seen; ++i) {
+        blink->stray |= rgb[i] != 0 && rgb[i] != blink->lit[i];
+    }
+    if (memcmp(rgb, blink->lit, 3) == 0) {
+        blink->lit_seen = 1;
+    }
+    return blink->lit_seen && rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+}
+
+static void expect_group_blinks(const char *what, HidDevice *device, ColourOf colour_of,
+                                uint32_t id, uint32_t rgb) {
+    GroupBlink blink = {colour_of, {rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff}, 0, 0};
+    const size_t mark = hid_device_mark(device);
+    expect_turn_on(what, id, blinking(rgb, 100, 100), LIGHT_SERVICE_OK);
+    if (!expect(hid_device_wait(device, mark, blinks_whole, &blink, REPORT_WAIT_MS) != NULL,
+                "%s: the parts were not seen lit together and then dark", what)) {
+        show_last(what, device, mark);
+    }
+    expect(!blink.stray, "%s: a part showed a level not its own", what);
+}
+
+static int is_group1_report(const HidReport *report, void *context) {
+    (void)context;
+    return is_group_report(report, 1);
+}
+
+/* The blink(1)'s led0 group: its parts written red, green, blue, each
+ * write one report of the group's three levels; blinking, its parts' timers
+ * in step enough to be lit together; and off, no report after. */
+static void blink1_group(HidDevice *blink1) {
+    char name[LED_NAME_SIZE];
+    group_name(blink1, red0.suffix, name);
+    const uint32_t id = led_light_id(name);
+    expect_turn_off("blink(1) group off first", id, LIGHT_SERVICE_OK);
+    const size_t mark = hid_device_mark(blink1);
+    expect_turn_on("blink(1) group orange", id, steady(0xff8800), LIGHT_SERVICE_OK);
+    static const unsigned char steps[3][3] = {{0xff, 0, 0}, {0xff, 0x88, 0}, {0xff, 0x88, 0}};
+    const HidReport *reports = NULL;
+    const size_t count = hid_device_reports(blink1, mark, &reports);
+    size_t seen = 0;
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char rgb[3];
+        if (blink1_led0_colour(&reports[i], rgb)) {
+            expect(seen < 3 && memcmp(rgb, steps[seen], 3) == 0,
+                   "blink(1) group orange: report %zu of led0 is %02x %02x %02x", seen, rgb[0],
+                   rgb[1], rgb[2]);
+            ++seen;
+        }
+    }
+    expect(seen == 3, "blink(1) group orange: %zu reports of led0, expected 3", seen);
+    expect_group("blink(1) group orange", blink1, mark, 1, steps[2], "ok");
+
+    expect_group_blinks("blink(1) group blinking", blink1, blink1_led0_colour, id, 0x00ff80);
+    const size_t off = hid_device_mark(blink1);
+    expect_turn_off("blink(1) group off", id, LIGHT_SERVICE_OK);
+    expect_group("blink(1) group off", blink1, off, 1, (const unsigned char[]){0, 0, 0}, "ok");
+    const size_t after = hid_device_mark(blink1);
+    expect(hid_device_wait(blink1, after, is_group1_report, NULL, 300) == NULL,
+           "blink(1) group off: led0 still gets reports");
+}
+
+/* A lit lightbar in a report sent after *context, a CLOCK_MONOTONIC time in
+ * nanoseconds. */
+static int dualshock4_lit_after(const HidReport *report, void *context) {
+    unsigned char rgb[3];
+    return report->ns > *(const long long *)context && dualshock4_colour(report, rgb) &&
+           (rgb[0] != 0 || rgb[1] != 0 || rgb[2] != 0);
+}
+
+/* The DualShock 4's lightbar group: the device gets the three colour bytes
+ * of one report once the last part is written, and its software blink. */
+static void dualshock4_group(HidDevice *dualshock4) {
+    const uint32_t id = group_id(dualshock4, "red");
+    const uint32_t global = id_of(dualshock4, "global");
+    expect_turn_on("DualShock 4 global on", global, steady(0xffffff), LIGHT_SERVICE_OK);
+    size_t mark = hid_device_mark(dualshock4);
+    expect_turn_on("DualShock 4 group", id, steady(0x102030), LIGHT_SERVICE_OK);
+    DualShock4State colour = {6, {0x10, 0x20, 0x30}, 3};
+    expect_report("DualShock 4 group", dualshock4, mark, dualshock4_shows, &colour);
+    expect_group_blinks("DualShock 4 group blinking", dualshock4, dualshock4_colour, id, 0x800040);
+    mark = hid_device_mark(dualshock4);
+    expect_turn_off("DualShock 4 group off", id, LIGHT_SERVICE_OK);
+    /* The driver sends only changes, and the blink may have been dark: no
+     * report lights the lightbar once the reports queued by then are sent. */
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long settled = now.tv_sec * 1000000000LL + now.tv_nsec + 200000000LL;
+    expect(hid_device_wait(dualshock4, mark, dualshock4_lit_after, &settled, 700) == NULL,
+           "DualShock 4 group off: the lightbar still lights");
+}
+
 /* Once the device is gone its lights' ids answer 1, and nothing else
  * changes: no other LED, and no other device gets a report. */
 static void unplugging(HidDevice *spare, HidDevice *others, size_t other_count) {
@@ -504,6 +648,7 @@ static void unplugging(HidDevice *spare, HidDevice *others, size_t other_count) 
         ids[i] = led_light_id(spare->leds[i]);
     }
     const size_t count = spare->led_count;
+    const uint32_t groups[2] = {group_id(spare, red0.suffix), group_id(spare, red1.suffix)};
     hid_device_destroy(spare);
     LedState before[MAX_LEDS];
     const size_t led_count = read_all_led_states(before);
@@ -518,6 +663,15 @@ static void unplugging(HidDevice *spare, HidDevice *others, size_t other_count) 
     expect_turn_on("unplugged", ids[0], blinking(0xffffff, 100, 100), LIGHT_SERVICE_NO_SUCH_LIGHT);
     expect_turn_on_multi("unplugged", ids[0], one, 1, LIGHT_SERVICE_NO_SUCH_LIGHT);
     expect_turn_off("unplugged", ids[0], LIGHT_SERVICE_NO_SUCH_LIGHT);
+    LightList list;
+    list_lights(&list);
+    for (size_t i = 0; i < 2; ++i) {
+        for (size_t j = 0; j < list.count; ++j) {
+            expect(list.lights[j].id != groups[i], "unplugged: its group %s is listed",
+                   list.lights[j].name);
+        }
+        expect_turn_on("unplugged group", groups[i], steady(0xffffff), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    }
     caller_turn_on(THROUGH_LIGHTCTL, "unplugged", ids[0], steady(0xffffff),
                    LIGHT_SERVICE_NO_SUCH_LIGHT);
     caller_turn_off(THROUGH_LIGHTCTL, "unplugged", ids[0], LIGHT_SERVICE_NO_SUCH_LIGHT);
@@ -537,6 +691,16 @@ static void expect_listed_devices(const HidDevice *devices, size_t count) {
             const char *led = devices[d].leds[i];
             const int colours = strstr(led, ":rgb:") != NULL;
             expect_listed(&list, led, LIGHT_CAP_BLINK | (colours ? LIGHT_CAP_COLOR : 0));
+        }
+        /* Every trio of red, green and blue LEDs, as a group. */
+        for (size_t i = 0; i < devices[d].led_count; ++i) {
+            const char *led = devices[d].leds[i];
+            const char *field = strstr(led, ":red");
+            if (field != NULL && (field[4] == ':' || field[4] == '\0')) {
+                char name[LED_NAME_SIZE];
+                snprintf(name, sizeof name, "%.*s:rgb%s", (int)(field - led), led, field + 4);
+                expect_listed(&list, name, LIGHT_CAP_COLOR | LIGHT_CAP_BLINK);
+            }
         }
     }
 }
@@ -561,6 +725,8 @@ void hid_device_checks(void) {
             blink1_steady_after_blink(callers[i], &devices[BLINK1]);
             blink1_refusing(callers[i], &devices[BLINK1]);
         }
+        blink1_group(&devices[BLINK1]);
+        dualshock4_group(&devices[DUALSHOCK4]);
         blink1_timing(&devices[BLINK1]);
         blink1_reblinking(&devices[BLINK1]);
         brightness_alone(&devices[BLINK1]);

@@ -9,7 +9,7 @@
 
 #include "light_service.h"
 
-enum { MAX_LIGHTS = 32 };
+enum { MAX_LIGHTS = 64 };
 
 /* One record of the list, its name made a C string. */
 typedef struct Light {

@@ -70,6 +70,30 @@ class LedClassTest : public ::testing::Test {
     std::unique_ptr<WriteOrder> order_;
 };
 
+// A light as get_light_info lists it: its name's first 16 bytes and its
+// capabilities.
+struct Listed {
+    const char *name;
+    std::uint32_t capabilities;
+};
+
+// That get_light_info lists these lights and no others, in this order, each
+// with one colour zone and an id no other has.
+inline void expect_listed(const std::vector<Listed> &expected) {
+    const Listing listing = list_lights();
+    ASSERT_EQ(listing.status, 0);
+    ASSERT_EQ(listing.records.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const OrvLightInfoOfC &record = listing.records[i];
+        EXPECT_EQ(record_name(record), expected[i].name) << i;
+        EXPECT_EQ(record.second_value, expected[i].capabilities) << expected[i].name;
+        EXPECT_EQ(record.third_value, 1U) << expected[i].name;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(record.first_value, listing.records[j].first_value) << expected[i].name;
+        }
+    }
+}
+
 inline LightEffect steady(std::uint32_t rgb) {
     return {{rgb}, LIGHT_EFFECT_STEADY, 0, 0};
 }

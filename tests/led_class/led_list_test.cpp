@@ -21,37 +21,16 @@ using test_support::listed_id;
 
 using LedList = LedClassTest;
 
-std::string name_of(const OrvLightInfoOfC &record) {
-    return {record.name, strnlen(record.name, sizeof record.name)};
-}
-
 TEST_F(LedList, ListsEveryLedInByteOrderWithItsWordsAndReadsOnly) {
-    const auto listing = list_lights();
-    ASSERT_EQ(listing.status, 0);
-
-    struct Expected {
-        const char *name;
-        std::uint32_t capabilities;
-    };
     // Upper case before lower case, as strcmp orders bytes; the long name cut
     // at 16 bytes; neither the entry without brightness nor the malformed one.
-    const Expected expected[] = {
+    test_support::expect_listed({
         {"ACT", LIGHT_CAP_BLINK},
         {"input3::capslock", 0},
         {"mmc0::", LIGHT_CAP_BLINK},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
         {"tpacpi::kbd_back", LIGHT_CAP_BLINK},
-    };
-    ASSERT_EQ(listing.records.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const OrvLightInfoOfC &record = listing.records[i];
-        EXPECT_EQ(name_of(record), expected[i].name);
-        EXPECT_EQ(record.second_value, expected[i].capabilities) << expected[i].name;
-        EXPECT_EQ(record.third_value, 1U) << expected[i].name;
-        for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_NE(record.first_value, listing.records[j].first_value);
-        }
-    }
+    });
     expect_unchanged();
 }
 
@@ -74,8 +53,8 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueAndBlinkNeedsTheTimer) {
         {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR}, {"spaced", 0}, {"red-green", 0}};
     std::map<std::string, std::uint32_t> listed;
     for (const OrvLightInfoOfC &record : list_lights().records) {
-        if (expected.count(name_of(record)) == 1) {
-            listed[name_of(record)] = record.second_value;
+        if (expected.count(test_support::record_name(record)) == 1) {
+            listed[test_support::record_name(record)] = record.second_value;
         }
     }
     EXPECT_EQ(listed, expected);
@@ -187,7 +166,7 @@ TEST_F(LedList, NamesAreInUnsignedByteOrderAndHashedAsUnsignedBytes) {
     }
     std::vector<std::string> names;
     for (const OrvLightInfoOfC &record : list_lights().records) {
-        names.push_back(name_of(record));
+        names.push_back(test_support::record_name(record));
     }
     const std::vector<std::string> expected = {"ACT",
                                                "PWR",

@@ -140,6 +140,24 @@ TEST_F(LedProcesses, AnotherProcessListsTheSameIds) {
                   {"mmc0::/delay_off", "800"}});
 }
 
+// As the blink(1) shows through the kernel: three LEDs, and lightctl switches
+// their group by its name.
+TEST_F(LedProcesses, LightctlListsAndSwitchesAGroupByItsName) {
+    const test_support::Attributes part = {
+        {"brightness", "0\n"}, {"max_brightness", "255\n"}, {"trigger", "[none] timer\n"}};
+    for (const char *name : {"thingm0:red:led0", "thingm0:green:led0", "thingm0:blue:led0"}) {
+        tree_.add(name, part);
+    }
+    mark();
+    const std::string listed = lightctl({"list"});
+    EXPECT_NE(listed.find(" color,blink   1      thingm0:rgb:led0\n"), std::string::npos) << listed;
+
+    lightctl({"on", "thingm0:rgb:led0", "--color", "ff8800"});
+    expect_files({{"thingm0:red:led0/brightness", "255"},
+                  {"thingm0:green:led0/brightness", "136"},
+                  {"thingm0:blue:led0/brightness", "0"}});
+}
+
 // LIGHT_SERVICE_SIMULATED=1, and only that value, chooses the simulated device
 // over the folder that LIGHT_SERVICE_LEDS names.
 TEST_F(LedProcesses, OnlySimulatedOneChoosesTheSimulatedDevice) {
@@ -273,6 +291,24 @@ TEST_F(LedProcesses, ADelayFileRefusedForGoodIsPermissionDenied) {
         EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_PERMISSION_DENIED);
     }));
     expect_files({{"mmc0::/brightness", "255"}, {"mmc0::/trigger", "timer"}});
+}
+
+// A group's parts are written one after another: where the green part's
+// brightness is refused, the red part is switched, the green part's blink
+// ended, and the blue part untouched.
+TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
+    tree_.add_trios();
+    tree_.set("thingm0:green:led0", "trigger", "none [timer] heartbeat\n");
+    const std::uint32_t id = test_support::listed_id("thingm0:rgb:led0");
+    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger"}) {
+        ::chmod((LedTree::root() + "/devices/" + attribute).c_str(), 0666);
+    }
+    mark();
+    EXPECT_TRUE(as_unprivileged_user([id] {
+        const LightEffect orange = test_support::steady(0xFF8800);
+        EXPECT_EQ(turn_on_light(id, &orange), LIGHT_SERVICE_PERMISSION_DENIED);
+    }));
+    expect_files({{"thingm0:red:led0/brightness", "255"}, {"thingm0:green:led0/trigger", "none"}});
 }
 
 // Unreadable, or readable but not searchable, for its owner too.

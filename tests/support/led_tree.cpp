@@ -97,6 +97,12 @@ void LedTree::add(const std::string &name, const Attributes &attributes) const {
     fs::create_directory_symlink("../devices/" + name, leds() + "/" + name);
 }
 
+void LedTree::add_trios() const {
+    for (const auto &[name, attributes] : trio_leds()) {
+        add(name, attributes);
+    }
+}
+
 void LedTree::remove(const std::string &name) const {
     fs::remove(leds() + "/" + name);
     fs::remove_all(root() + "/devices/" + name);
@@ -155,16 +161,48 @@ const std::map<std::string, Attributes> &standard_leds() {
     return leds;
 }
 
+const std::map<std::string, Attributes> &trio_leds() {
+    const auto part = [](const char *max_brightness, const char *trigger) {
+        return Attributes{
+            {"brightness", "0\n"}, {"max_brightness", max_brightness}, {"trigger", trigger}};
+    };
+    static const std::map<std::string, Attributes> leds = {
+        // As a blink(1) shows: the colour in the middle field; group thingm0:rgb:led0.
+        {"thingm0:red:led0", part("255\n", "[none] timer heartbeat\n")},
+        {"thingm0:green:led0", part("255\n", "[none] timer heartbeat\n")},
+        {"thingm0:blue:led0", part("255\n", "[none] timer heartbeat\n")},
+        // As a DualShock 4 shows: the colour in the last field; group
+        // 0003:054C:05C4.0001:rgb, which cannot blink, for its blue part lacks
+        // the timer. Its green part is on or off only.
+        {"0003:054C:05C4.0001:red", part("255\n", "[none] timer\n")},
+        {"0003:054C:05C4.0001:green", part("1\n", "[none] timer\n")},
+        {"0003:054C:05C4.0001:blue", part("255\n", "[none] heartbeat\n")},
+        // Their group would be rgb:status, the name of an LED already there.
+        {"red:status", part("255\n", "[none]\n")},
+        {"green:status", part("255\n", "[none]\n")},
+        {"blue:status", part("255\n", "[none]\n")},
+        // pwm:rgb:rgb would have two red parts: pwm:red:rgb and pwm:rgb:red.
+        {"pwm:red:rgb", part("255\n", "[none]\n")},
+        {"pwm:green:rgb", part("255\n", "[none]\n")},
+        {"pwm:blue:rgb", part("255\n", "[none]\n")},
+        {"pwm:rgb:red", part("255\n", "[none]\n")},
+    };
+    return leds;
+}
+
 Listing list_lights() {
     Listing listing;
     listing.status = get_light_info(&keep_records, &listing.records, nullptr);
     return listing;
 }
 
+std::string record_name(const OrvLightInfoOfC &record) {
+    return {record.name, strnlen(record.name, sizeof record.name)};
+}
+
 std::uint32_t listed_id(const std::string &name) {
     for (const OrvLightInfoOfC &record : list_lights().records) {
-        if (std::string(record.name, strnlen(record.name, sizeof record.name)) ==
-            name.substr(0, sizeof record.name)) {
+        if (record_name(record) == name.substr(0, sizeof record.name)) {
             return record.first_value;
         }
     }

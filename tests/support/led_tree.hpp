@@ -30,6 +30,8 @@ class LedTree {
 
     // An LED directory with these attributes, and its entry in the folder.
     void add(const std::string &name, const Attributes &attributes) const;
+    // Adds the LEDs of trio_leds().
+    void add_trios() const;
     // Removes the entry and the LED's directory.
     void remove(const std::string &name) const;
     void set(const std::string &name, const std::string &attribute, const std::string &text) const;
@@ -42,6 +44,12 @@ class LedTree {
 
 // The LEDs every test starts from, by entry name.
 const std::map<std::string, Attributes> &standard_leds();
+
+// Single-colour LEDs in trios of red, green and blue, for the tests of groups.
+const std::map<std::string, Attributes> &trio_leds();
+
+// A record's name: its 16 bytes up to the first zero.
+std::string record_name(const OrvLightInfoOfC &record);
 
 // The id the service gives name, as get_light_info lists it; 0 if not listed.
 std::uint32_t listed_id(const std::string &name);
