@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # lightctl as a user of a Linux machine meets it: built and installed with the
 # stand-ins into a fresh prefix, then run from there with no variable set, in
-# a private mount namespace whose /sys/class holds a fake LED folder, and then
-# none. Its manual pages and its completion are checked as installed. Needs
-# root, for the namespace; exits non-zero on the first fault.
+# a private mount namespace whose /sys/class/leds is a fake LED folder, and
+# then with no /sys/class/leds. Its manual pages and its completion are
+# checked as installed. Needs root, for the namespace; exits non-zero on the
+# first fault.
 #
 # usage: installed_test.sh
 set -euo pipefail
@@ -21,18 +22,6 @@ if [[ ${1-} == inside ]]; then
         echo "FAILED: $*" >&2
         exit 1
     }
-
-    # Names the kernel could give: longer than 16 bytes, and holding quotes,
-    # backslashes, control bytes, UTF-8 and bytes that are not UTF-8.
-    names=("input2:rgb:indicator" "tpacpi::kbd_backlight" 'say "hi"' 'back\slash'
-        $'ctl\x01\x1f' $'caf\xc3\xa9' $'\xff\xfe-raw')
-    mount -t tmpfs leds /sys/class
-    mkdir "$leds"
-    for name in "${names[@]}"; do
-        mkdir "$leds/$name"
-        echo 0 >"$leds/$name/brightness"
-        echo 255 >"$leds/$name/max_brightness"
-    done
 
     listing=$(run list) || fail "lightctl list exits $?"
     for shown in input2:rgb:indic tpacpi::kbd_back 'say "hi"' 'back\\slash' 'ctl\x01\x1F' \
@@ -101,4 +90,15 @@ for page in man1/lightctl.1:LIGHTCTL man3/light_ffi.3:LIGHT_FFI; do
     }
 done
 
-unshare --mount --propagation private bash "$0" inside "$prefix"
+# Names the kernel could give: longer than 16 bytes, and holding quotes,
+# backslashes, control bytes, UTF-8 and bytes that are not UTF-8.
+names=("input2:rgb:indicator" "tpacpi::kbd_backlight" 'say "hi"' 'back\slash'
+    $'ctl\x01\x1f' $'caf\xc3\xa9' $'\xff\xfe-raw')
+for name in "${names[@]}"; do
+    mkdir -p "$work/leds/$name"
+    echo 0 >"$work/leds/$name/brightness"
+    echo 255 >"$work/leds/$name/max_brightness"
+done
+
+. "$source_dir/tests/support/leds_at_sys_class.sh"
+with_leds_at_sys_class "$work/leds" bash "$0" inside "$prefix"

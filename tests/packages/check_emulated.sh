@@ -12,6 +12,7 @@ set -euo pipefail
 trap 'echo "FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 checks=$(cd "$(dirname "$0")" && pwd)
 . "$checks/fake_leds.sh"
+. "$checks/../support/leds_at_sys_class.sh"
 runtime=$(echo "$1"/light-ffi_*_arm64.deb)
 
 work=$(mktemp -d)

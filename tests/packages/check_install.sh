@@ -19,6 +19,7 @@ trap 'echo "FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 checks=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$(dirname "$checks")")
 . "$checks/fake_leds.sh"
+. "$checks/../support/leds_at_sys_class.sh"
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture --query DEB_HOST_MULTIARCH)
 runtime=$(echo "$(cd "$1" && pwd)"/light-ffi_*_"$arch".deb)
