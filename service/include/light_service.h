@@ -26,15 +26,17 @@ typedef struct LightColorValue LightColorValue;
 /* How a light shows its colour. */
 enum {
     LIGHT_EFFECT_STEADY = 0, /* on until switched off */
-    LIGHT_EFFECT_BLINK = 1   /* on for on_ms, off for off_ms, repeated; both above 0 */
+    LIGHT_EFFECT_BLINK = 1,  /* on for on_ms, off for off_ms, repeated; both above 0 */
+    LIGHT_EFFECT_BREATHE = 2 /* up from dark to the colour over on_ms, back down over off_ms,
+                                repeated; both above 0 */
 };
 
 /* The effect record that turn_on reads. */
 typedef struct LightEffect {
     LightColorValue color;
-    uint32_t mode;   /* LIGHT_EFFECT_STEADY or LIGHT_EFFECT_BLINK */
-    uint32_t on_ms;  /* blink only */
-    uint32_t off_ms; /* blink only */
+    uint32_t mode;   /* LIGHT_EFFECT_STEADY, LIGHT_EFFECT_BLINK or LIGHT_EFFECT_BREATHE */
+    uint32_t on_ms;  /* blink and breathe only */
+    uint32_t off_ms; /* blink and breathe only */
 } LightEffect;
 
 /* The service's statuses. */
@@ -56,8 +58,10 @@ enum {
  * third  its number of colour zones, the most colours turn_on_multi takes.
  */
 enum {
-    LIGHT_CAP_COLOR = 1U << 0, /* shows colours other than white */
-    LIGHT_CAP_BLINK = 1U << 1  /* takes LIGHT_EFFECT_BLINK */
+    LIGHT_CAP_COLOR = 1U << 0,   /* shows colours other than white */
+    LIGHT_CAP_BLINK = 1U << 1,   /* takes LIGHT_EFFECT_BLINK */
+    LIGHT_CAP_BREATHE = 1U << 2, /* takes LIGHT_EFFECT_BREATHE */
+    LIGHT_CAP_NAME_CUT = 1U << 3 /* the light's name is longer than the record holds */
 };
 
 #ifdef __cplusplus
