@@ -312,9 +312,14 @@ TEST_F(LightctlTest, ANameMatchingNoLightShowsTheNearestAndCountsTheOthers) {
               "  and 3 other lights, which `lightctl list` shows\n"
               "Try 'lightctl --help'.\n");
 
-    // A cut name is as near as the part of the argument it shows.
-    const Outcome cut = run({"off", "tpacpi::kbd_bac-light"});
-    EXPECT_NE(cut.err.find("shows them:\n  8           tpacpi::kbd_back\n"), std::string::npos)
+    // A cut name is as near as the part of the argument it shows: here
+    // nearer than a name that holds the argument's end.
+    simulated_light_service::script_lights({
+        {"i::kbd_bXcklight", 1, 0, 1},
+        {"tpacpi::kbd_backlight", 2, LIGHT_CAP_NAME_CUT, 1},
+    });
+    const Outcome cut = run({"off", "tpacpi::kbd_bXcklight"});
+    EXPECT_NE(cut.err.find("shows them:\n  2           tpacpi::kbd_back\n"), std::string::npos)
         << cut.err;
 
     // The simulated device's four lights are all shown.
@@ -518,9 +523,9 @@ TEST_F(LightctlTest, TooManyColoursSayHowManyTheLightTakes) {
     EXPECT_EQ(lightctl_test::run_into_one_stream({"multi", "power", "ff0000", "ffffff"}),
               "turn_on_multi_lights(1) -> 3 (unusable colours)\n" + two.err);
 
-    // Refused for another reason, or not refused, nothing is added.
+    // Refused with as many colours as zones, or not refused, nothing is added.
     simulated_light_service::script_status(Operation::turn_on_multi, 3);
-    EXPECT_EQ(run({"multi", "3", "ff0000"}).err, "");
+    EXPECT_EQ(run({"multi", "3", "ff0000", "00ff00", "0000ff", "ffffff"}).err, "");
     simulated_light_service::script_status(Operation::turn_on_multi, 0);
     EXPECT_EQ(run({"multi", "3", "ff0000", "00ff00", "0000ff", "ffffff", "000000"}).err, "");
 }
@@ -586,6 +591,22 @@ TEST_F(LightctlTest, AnEmptyListSaysSo) {
     EXPECT_EQ(named.status, LIGHTCTL_USAGE);
     EXPECT_EQ(named.err,
               "lightctl: no light is named 'power'\n" + none + "Try 'lightctl --help'.\n");
+}
+
+// Output that cannot be written fails the command, which says so; the
+// switching call was made all the same.
+TEST_F(LightctlTest, OutputThatCannotBeWrittenFailsTheCommand) {
+    for (const std::vector<std::string> &line : std::vector<std::vector<std::string>>{
+             {"list"}, {"list", "--json"}, {"--help"}, {"--version"}, {"off", "1"}}) {
+        SCOPED_TRACE(line.front());
+        const Outcome full = lightctl_test::run_with_output_on("/dev/full", line);
+        EXPECT_EQ(full.status, LIGHTCTL_FAILURE_STATUS);
+        EXPECT_EQ(full.err, "lightctl: cannot write standard output: No space left on device\n");
+        const Outcome null = lightctl_test::run_with_output_on("/dev/null", line);
+        EXPECT_EQ(null.status, LIGHTCTL_OK);
+        EXPECT_EQ(null.err, "");
+    }
+    EXPECT_EQ(received(Operation::turn_off).calls, 2U);
 }
 
 TEST_F(LightctlTest, AFailedJsonListingWritesNothingOnStandardOutput) {

@@ -3,6 +3,7 @@
 // status.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -66,6 +67,24 @@ inline std::string run_into_one_stream(const std::vector<std::string> &words) {
     text << in.rdbuf();
     ::unlink(path);
     return text.str();
+}
+
+// Standard output on the file at path, a full device say: the exit status
+// and standard error. The error the stream kept is cleared afterwards.
+inline Outcome run_with_output_on(const char *path, const std::vector<std::string> &words) {
+    Outcome outcome;
+    std::fflush(stdout);
+    const int file = ::open(path, O_WRONLY | O_CLOEXEC);
+    const int out = ::dup(1);
+    ::dup2(file, 1);
+    testing::internal::CaptureStderr();
+    outcome.status = run_words(words);
+    outcome.err = testing::internal::GetCapturedStderr();
+    std::clearerr(stdout);
+    ::dup2(out, 1);
+    ::close(out);
+    ::close(file);
+    return outcome;
 }
 
 }  // namespace lightctl_test
