@@ -59,53 +59,58 @@ static int unexpected(const char *command, const char *word) {
     return usage_error("unknown option", word);
 }
 
-/* Reads the two times of --blink or --breathe at argv[i + 1] and argv[i + 2]. */
-static int parse_times(int argc, char **argv, int i, LightEffect *effect) {
-    if (i + 2 >= argc || !parse_u32(argv[i + 1], &effect->on_ms) ||
-        !parse_u32(argv[i + 2], &effect->off_ms)) {
-        char message[64];
-        snprintf(message, sizeof message, "%s needs ON_MS OFF_MS in milliseconds", argv[i]);
-        return usage_error(message, NULL);
+/* Reads --color's value, at argv[i + 1]; it may be given once. */
+static int parse_color_option(int argc, char **argv, int i, int *given, LightEffect *effect) {
+    if (*given) {
+        return usage_error("--color may be given only once", NULL);
     }
+    if (i + 1 >= argc || !parse_color(argv[i + 1], &effect->color)) {
+        return usage_error("--color needs RRGGBB", i + 1 < argc ? argv[i + 1] : NULL);
+    }
+    *given = 1;
     return LIGHTCTL_OK;
 }
 
-/* Reads on's options into effect: --color once, and one of --blink and
- * --breathe once. */
+/* Reads the two times of --blink or --breathe, at argv[i + 1] and argv[i + 2],
+ * for mode: one of the two, once. */
+static int parse_times(int argc, char **argv, int i, uint32_t mode, LightEffect *effect) {
+    char message[64];
+    if (effect->mode == mode) {
+        snprintf(message, sizeof message, "%s may be given only once", argv[i]);
+        return usage_error(message, NULL);
+    }
+    if (effect->mode != LIGHT_EFFECT_STEADY) {
+        return usage_error("--blink and --breathe exclude each other", NULL);
+    }
+    if (i + 2 >= argc || !parse_u32(argv[i + 1], &effect->on_ms) ||
+        !parse_u32(argv[i + 2], &effect->off_ms)) {
+        snprintf(message, sizeof message, "%s needs ON_MS OFF_MS in milliseconds", argv[i]);
+        return usage_error(message, NULL);
+    }
+    effect->mode = mode;
+    return LIGHTCTL_OK;
+}
+
+/* Reads on's options into effect. */
 static int parse_effect(int argc, char **argv, LightEffect *effect) {
     int color_given = 0;
+    int outcome = LIGHTCTL_OK;
     int i;
-    for (i = 0; i < argc; ++i) {
+    for (i = 0; i < argc && outcome == LIGHTCTL_OK; ++i) {
         if (strcmp(argv[i], "--color") == 0) {
-            if (color_given) {
-                return usage_error("--color may be given only once", NULL);
-            }
-            if (i + 1 >= argc || !parse_color(argv[i + 1], &effect->color)) {
-                return usage_error("--color needs RRGGBB", i + 1 < argc ? argv[i + 1] : NULL);
-            }
-            color_given = 1;
+            outcome = parse_color_option(argc, argv, i, &color_given, effect);
             i += 1;
-        } else if (strcmp(argv[i], "--blink") == 0 || strcmp(argv[i], "--breathe") == 0) {
-            const uint32_t mode =
-                strcmp(argv[i], "--blink") == 0 ? LIGHT_EFFECT_BLINK : LIGHT_EFFECT_BREATHE;
-            if (effect->mode == mode) {
-                return usage_error(mode == LIGHT_EFFECT_BLINK ? "--blink may be given only once"
-                                                              : "--breathe may be given only once",
-                                   NULL);
-            }
-            if (effect->mode != LIGHT_EFFECT_STEADY) {
-                return usage_error("--blink and --breathe exclude each other", NULL);
-            }
-            if (parse_times(argc, argv, i, effect) != LIGHTCTL_OK) {
-                return LIGHTCTL_USAGE;
-            }
-            effect->mode = mode;
+        } else if (strcmp(argv[i], "--blink") == 0) {
+            outcome = parse_times(argc, argv, i, LIGHT_EFFECT_BLINK, effect);
+            i += 2;
+        } else if (strcmp(argv[i], "--breathe") == 0) {
+            outcome = parse_times(argc, argv, i, LIGHT_EFFECT_BREATHE, effect);
             i += 2;
         } else {
-            return unexpected("on", argv[i]);
+            outcome = unexpected("on", argv[i]);
         }
     }
-    return LIGHTCTL_OK;
+    return outcome;
 }
 
 /* Splits on's words into its light and its options: the light comes first,

@@ -1,5 +1,5 @@
-/* secure_getenv */
-#define _GNU_SOURCE
+/* For secure_getenv, which the light service reads its variables with. */
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's own switch
 
 #include "lights.h"
 
