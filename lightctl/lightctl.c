@@ -48,15 +48,17 @@ static int options_end(int argc, char **argv) {
     return argc;
 }
 
+/* A second light, which no command takes. */
+static int another_light(const char *command, const char *word) {
+    char message[64];
+    snprintf(message, sizeof message, "%s takes one light; another was given", command);
+    return usage_error(message, word);
+}
+
 /* A word where an option was expected: a second light after the first, or an
  * option lightctl does not know. */
 static int unexpected(const char *command, const char *word) {
-    char message[64];
-    if (!is_option(word)) {
-        snprintf(message, sizeof message, "%s takes one light; another was given", command);
-        return usage_error(message, word);
-    }
-    return usage_error("unknown option", word);
+    return is_option(word) ? usage_error("unknown option", word) : another_light(command, word);
 }
 
 /* Reads --color's value, at argv[i + 1]; it may be given once. */
@@ -123,7 +125,7 @@ static int parse_on(int argc, char **argv, const char **light, LightEffect *effe
     if (!is_option(argv[0])) {
         *light = argv[0];
         if (end + 1 < argc) {
-            return unexpected("on", argv[end + 1]);
+            return another_light("on", argv[end + 1]);
         }
         return parse_effect(end - 1, argv + 1, effect);
     }
@@ -134,7 +136,7 @@ static int parse_on(int argc, char **argv, const char **light, LightEffect *effe
         return usage_error("on needs a light after --", NULL);
     }
     if (end + 2 < argc) {
-        return unexpected("on", argv[end + 2]);
+        return another_light("on", argv[end + 2]);
     }
     *light = argv[end + 1];
     return parse_effect(end, argv, effect);
@@ -247,7 +249,7 @@ static int switch_off(int argc, char **argv) {
         return usage_error("off needs a light", NULL);
     }
     if (argc > 1) {
-        return unexpected("off", argv[1]);
+        return another_light("off", argv[1]);
     }
     outcome = choose_light(argv[0], &light_id);
     if (outcome != LIGHTCTL_OK) {
