@@ -1,6 +1,6 @@
 # lightctl, in every install, with its manual pages and its bash completion,
 # in the GNUInstallDirs places of the prefix. The library's manual page comes
-# along: it is the short form of the README's contract.
+# along: it is the short form of docs/contract.md.
 #
 # The installed lightctl (lightctl_installed) carries the library and the
 # host services in itself, so it needs no run path and starts in any install,
