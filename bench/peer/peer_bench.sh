@@ -36,11 +36,30 @@ if [[ ${1-} == inside ]]; then
     exit 0
 fi
 
+# What a command loads and asks of the kernel, run in the tree's namespace:
+# the libraries the loader maps (LD_DEBUG=files), besides the program and
+# the loader itself, and the system calls from the exec to the exit (strace
+# -c). Prints one row of the second table.
+if [[ ${1-} == footprint ]]; then
+    label=$2
+    shift 2
+    unset LIGHT_SERVICE_LEDS LIGHT_SERVICE_SIMULATED
+    libraries=$(LD_DEBUG=files "$@" 2>&1 >/dev/null |
+        sed -n 's/.*file=\([^ ]*\) .*generating link map.*/\1/p' | paste -sd ' ' -)
+    counted=$(mktemp)
+    strace -f -c -o "$counted" "$@" >/dev/null 2>&1
+    calls=$(awk '$NF == "total" { print $4 }' "$counted")
+    rm -f "$counted"
+    echo "| $label | \`$(basename "$1") ${*:2}\` | $(wc -w <<<"$libraries") ($libraries) | $calls |"
+    exit 0
+fi
+
 pairs=${1:-300}
 . cmake/debian_packages.sh
 . tests/support/leds_at_sys_class.sh
 ensure brightnessctl brightnessctl
 ensure python3 python3
+ensure strace strace
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -88,4 +107,13 @@ echo "|--:|---|--:|--:|--:|--:|--:|--:|"
 for count in 4 16 64 256; do
     make_tree "$work/tree$count" "$count"
     with_leds_at_sys_class "$work/tree$count/leds" bash "$0" inside "$count" "$pairs" "$lightctl"
+done
+
+echo
+echo "| Tool | Command, 4 LEDs | Libraries loaded | System calls |"
+echo "|---|---|--:|--:|"
+for row in "lightctl:$lightctl --help" "brightnessctl:brightnessctl -h" \
+    "lightctl:$lightctl list" "brightnessctl:brightnessctl -l"; do
+    # shellcheck disable=SC2086 # the command's words
+    with_leds_at_sys_class "$work/tree4/leds" bash "$0" footprint "${row%%:*}" ${row#*:}
 done
