@@ -5,7 +5,9 @@
 const assert = require('node:assert/strict');
 const { after, test } = require('node:test');
 
-const { LedTree, libraryPath } = require('./support');
+const fs = require('node:fs');
+
+const { LedTree, libraryPath, runChild } = require('./support');
 
 const tree = new LedTree();
 after(() => tree.remove());
@@ -97,4 +99,28 @@ test('an id or a colour beyond 32 bits switches nothing', () => {
   assert.throws(() => lights.turnOn(led.id, { color: 2 ** 32 + 0xff }), RangeError);
   assert.throws(() => lights.turnOnMulti(led.id, [2 ** 32]), RangeError);
   assert.equal(tree.read('red:status', 'brightness'), '7\n');
+});
+
+// Whatever fails, in a process of its own, is thrown with its status.
+const failing = 'try { %s } catch (error) { console.log(error.constructor.name, error.code, error.status); }';
+
+test('a listing that fails throws its status', () => {
+  // A folder that is a file cannot be read.
+  const child = runChild(failing.replace('%s', 'lights.list()'), {
+    env: { ...process.env, LIGHT_SERVICE_LEDS: tree.path('mmc0::', 'brightness') },
+  });
+  assert.equal(child.stdout, 'LightError IO_ERROR 6\n');
+});
+
+test('files the user may not write are PERMISSION_DENIED', () => {
+  const id = byName('red:status').id;
+  // As the kernel makes them for a user who is not root; read-only for the
+  // owner too, so that a run as another user than root shows it as well.
+  fs.chmodSync(tree.path('red:status', 'brightness'), 0o444);
+  try {
+    const child = runChild(failing.replace('%s', `lights.turnOff(${id})`), { unprivileged: true });
+    assert.equal(child.stdout, 'LightError PERMISSION_DENIED 5\n');
+  } finally {
+    fs.chmodSync(tree.path('red:status', 'brightness'), 0o644);
+  }
 });

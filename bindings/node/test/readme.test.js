@@ -13,7 +13,8 @@ test('the README example runs', () => {
   const packageFolder = path.resolve(__dirname, '..');
   const readme = fs.readFileSync(path.join(packageFolder, 'README.md'), 'utf8');
   const example = readme.match(/^```js\n([\s\S]*?)^```$/m)[1];
-  const env = { ...process.env, LIGHT_SERVICE_SIMULATED: '1', LD_LIBRARY_PATH: path.dirname(libraryPath()) };
+  const searched = [path.dirname(libraryPath()), process.env.LD_LIBRARY_PATH].filter(Boolean);
+  const env = { ...process.env, LIGHT_SERVICE_SIMULATED: '1', LD_LIBRARY_PATH: searched.join(':') };
   delete env.LIGHT_SERVICE_LEDS;
   delete env.NIVLO_OUTPUT;
   delete env.NIVLO_PRIVATE_SWITCH;

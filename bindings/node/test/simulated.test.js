@@ -3,12 +3,11 @@
 // status it answers, the checks made before any call, and a callback that
 // fails.
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 
-const { libraryPath } = require('./support');
+const { libraryPath, runChild } = require('./support');
 
 // Read by the light service and the log stand-in at their first use.
 process.env.LIGHT_SERVICE_SIMULATED = '1';
@@ -146,9 +145,8 @@ test('arguments that are not the C types are refused before any call', () => {
 
 test('an error in the callback fails the call and is thrown after it', () => {
   // In a process of its own, for the library's line on standard error.
-  const script = `
-    const { withRecords } = require('./lib/library');
-    require('.').load(${JSON.stringify(libraryPath())});
+  const child = runChild(
+    `const { withRecords } = require(${JSON.stringify(require.resolve('../lib/library'))});
     const thrown = new Error('out of room');
     let seen = 0;
     try {
@@ -156,13 +154,9 @@ test('an error in the callback fails the call and is thrown after it', () => {
     } catch (error) {
       console.log(error === thrown ? 'thrown after the call' : 'another error', seen);
     }
-    console.log(require('.').list().length, 'lights after it');`;
-  const child = spawnSync(process.execPath, ['-e', script], {
-    cwd: path.resolve(__dirname, '..'),
-    env: { ...process.env, NIVLO_OUTPUT: '' },
-    encoding: 'utf8',
-  });
-  assert.equal(child.status, 0, child.stderr);
+    console.log(lights.list().length, 'lights after it');`,
+    { env: { ...process.env, NIVLO_OUTPUT: '' } },
+  );
   assert.equal(child.stdout, 'thrown after the call 4\n4 lights after it\n');
   // The callback failed the call: the library wrote its line for that.
   assert.equal(child.stderr, 'ERROR 0xD002500/light_ffi: alloc_c_mem failed\n');

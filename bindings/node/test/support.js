@@ -1,5 +1,6 @@
 'use strict';
 // What the tests share: the library they load and a fake LED folder.
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -18,6 +19,8 @@ function libraryPath() {
 class LedTree {
   constructor() {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'light-ffi-node-'));
+    // Open to every user, for the test that runs as an unprivileged one.
+    fs.chmodSync(this.root, 0o755);
     fs.mkdirSync(path.join(this.root, 'leds'));
     fs.mkdirSync(path.join(this.root, 'devices'));
   }
@@ -43,6 +46,10 @@ class LedTree {
     return fs.readFileSync(path.join(this.root, 'devices', name, attribute), 'utf8');
   }
 
+  path(name, attribute) {
+    return path.join(this.root, 'devices', name, attribute);
+  }
+
   set(name, attribute, text) {
     fs.writeFileSync(path.join(this.root, 'devices', name, attribute), text);
   }
@@ -52,4 +59,22 @@ class LedTree {
   }
 }
 
-module.exports = { libraryPath, LedTree };
+// Runs script in a node process of its own, with the package as light-ffi
+// loaded from libraryPath(), and returns what it printed; as root, with
+// options.unprivileged, as the user nobody.
+function runChild(script, { env = process.env, unprivileged = false } = {}) {
+  const prelude = `const lights = require(${JSON.stringify(path.resolve(__dirname, '..'))});
+    lights.load(${JSON.stringify(libraryPath())});`;
+  const asNobody = unprivileged && process.getuid() === 0 ? { uid: 65534, gid: 65534 } : {};
+  const child = spawnSync(process.execPath, ['-e', prelude + script], {
+    env,
+    encoding: 'utf8',
+    ...asNobody,
+  });
+  if (child.status !== 0) {
+    throw new Error(`the child process failed: ${child.stderr}`);
+  }
+  return child;
+}
+
+module.exports = { libraryPath, LedTree, runChild };
