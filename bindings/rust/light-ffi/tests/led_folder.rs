@@ -1,13 +1,16 @@
 //! Over a fake LED folder through LIGHT_SERVICE_LEDS, laid out as the kernel
 //! lays out /sys/class/leds: lights switched and their files read back, a
-//! group of three LEDs, a name that is not UTF-8, and an I/O error.
+//! group of three LEDs, a name that is not UTF-8, a listing that fails, and
+//! statuses 5 and 6.
 mod support;
 
 use std::ffi::OsStr;
 use std::fs;
 use std::os::unix::ffi::OsStrExt;
-use std::os::unix::fs::symlink;
+use std::os::unix::fs::{symlink, PermissionsExt};
+use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};
+use std::process::Command;
 use std::sync::{Mutex, MutexGuard, Once};
 
 use light_ffi::{lights, turn_off, turn_on, turn_on_multi, Color, Effect, ErrorKind, Light};
@@ -55,6 +58,8 @@ fn setup() -> MutexGuard<'static, ()> {
     MADE.call_once(|| {
         let _ = fs::remove_dir_all(root());
         fs::create_dir_all(root().join("leds")).unwrap();
+        // Open to every user, for the test that runs as an unprivileged one.
+        fs::set_permissions(root(), fs::Permissions::from_mode(0o755)).unwrap();
         add(
             b"mmc0::",
             &[
@@ -154,4 +159,73 @@ fn a_trigger_not_in_the_kernels_form_is_an_io_error() {
     let _turn = setup();
     let error = turn_off(by_name(b"broken").id).unwrap_err();
     assert_eq!((error.kind(), error.status()), (ErrorKind::Io, 6));
+}
+
+extern "C" {
+    fn geteuid() -> u32;
+}
+
+// The result of a call made in a process of its own: this test binary run
+// again for the test child_call alone, with LIGHT_FFI_TEST_CALL set; as
+// root, with unprivileged, as the user nobody.
+fn in_a_child(call: &str, leds: &Path, unprivileged: bool) -> String {
+    let mut command = Command::new(std::env::current_exe().unwrap());
+    command
+        .args(["child_call", "--exact", "--nocapture", "--test-threads=1"])
+        .env("LIGHT_FFI_TEST_CALL", call)
+        .env("LIGHT_SERVICE_LEDS", leds);
+    // SAFETY: geteuid has no preconditions.
+    if unprivileged && unsafe { geteuid() } == 0 {
+        command.uid(65534).gid(65534);
+    }
+    let output = command.output().unwrap();
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let stdout = String::from_utf8(output.stdout).unwrap();
+    // The harness may print the test's name on the same line.
+    let result = stdout
+        .lines()
+        .find_map(|line| line.split_once("result: ").map(|(_, result)| result));
+    result.expect("the child's result").to_string()
+}
+
+#[test]
+fn child_call() {
+    let call = match std::env::var("LIGHT_FFI_TEST_CALL") {
+        Ok(call) => call,
+        Err(_) => return, // only ever run by in_a_child
+    };
+    let result = match call.strip_prefix("off ") {
+        Some(id) => turn_off(id.parse().unwrap()),
+        None => lights().map(|_| ()),
+    };
+    println!(
+        "result: {:?}",
+        result.map_err(|error| (error.kind(), error.status()))
+    );
+}
+
+#[test]
+fn a_listing_that_fails_gives_its_status() {
+    let _turn = setup();
+    // A folder that is a file cannot be read.
+    let file = root().join("devices/mmc0::/brightness");
+    assert_eq!(in_a_child("list", &file, false), "Err((Io, 6))");
+}
+
+#[test]
+fn files_the_user_may_not_write_are_permission_denied() {
+    let _turn = setup();
+    let id = by_name(b"red:status").id;
+    // As the kernel makes them for a user who is not root; read-only for the
+    // owner too, so that a run as another user than root shows it as well.
+    let brightness = root().join("devices/red:status/brightness");
+    let mode = |mode| fs::set_permissions(&brightness, fs::Permissions::from_mode(mode)).unwrap();
+    mode(0o444);
+    let result = in_a_child(&format!("off {}", id), &root().join("leds"), true);
+    mode(0o644);
+    assert_eq!(result, "Err((PermissionDenied, 5))");
 }
