@@ -1,3 +1,4 @@
+/// <reference types="node" />
 // Types of light-ffi: the device's lights through liblight_ffi.z.so.
 
 /** A light's capability bits, as flags; `bits` is the whole word, unknown bits included. */
