@@ -70,7 +70,8 @@ function colors(list) {
   if (!Array.isArray(list)) {
     throw new TypeError('light-ffi: turnOnMulti() takes an array of colours');
   }
-  return list.map((color, index) => ({ rgb: uint32(color, `colour ${index}`) }));
+  // Array.from visits holes too, as undefined, which is no colour.
+  return Array.from(list, (color, index) => ({ rgb: uint32(color, `colour ${index}`) }));
 }
 
 module.exports = { lightId, effect, colors };

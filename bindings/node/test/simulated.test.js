@@ -137,6 +137,7 @@ test('arguments that are not the C types are refused before any call', () => {
     ['colours not an array', () => lights.turnOnMulti(3, orange), TypeError],
     ['a colour in the list as a string', () => lights.turnOnMulti(3, [1, 'x']), TypeError],
     ['a colour in the list above 32 bits', () => lights.turnOnMulti(3, [1, 2 ** 32]), RangeError],
+    ['a hole in the list', () => lights.turnOnMulti(3, [1, , 3]), TypeError],
   ];
   for (const [what, call, kind] of refused) {
     assert.throws(call, kind, what);
