@@ -4,7 +4,7 @@ every status, the arguments refused before a call, and the callback's errors."""
 import ctypes
 import threading
 import unittest
-from typing import List, NoReturn
+from typing import Any, Callable, Dict, List, NoReturn, Optional, Tuple, Type
 
 import light_ffi
 from light_ffi import _calls, _native
@@ -49,9 +49,13 @@ POWER, NOTIFICATION, KEYBOARD, FLASH = (
 )
 NO_LIGHT = 99
 
-# Each call with its arguments, and the error it raises (None: it succeeds),
-# as the device answers them.
-SWITCHING = [
+# A call of the binding with its arguments and keywords, and the error it
+# raises.
+Call = Callable[..., None]
+Case = Tuple[Call, Tuple[Any, ...], Dict[str, Any], Optional[Type[Exception]]]
+
+# Each call and the error it raises (None: it succeeds), as the device answers.
+SWITCHING: List[Case] = [
     (light_ffi.turn_on, (NOTIFICATION, 0xFF8800), {}, None),
     (light_ffi.turn_on, (2, 0x00FF00), {"blink": (200, 800)}, None),
     (light_ffi.turn_on, (1, 0xFFFFFF), {"blink": (UINT32_MAX, UINT32_MAX)}, None),
@@ -76,7 +80,7 @@ SWITCHING = [
 ]
 
 # Arguments that C cannot hold, or of the wrong type, refused before the call.
-REFUSED = [
+REFUSED: List[Tuple[Call, Tuple[Any, ...], Dict[str, Any], Type[Exception]]] = [
     (light_ffi.turn_on, (2, -1), {}, ValueError),
     (light_ffi.turn_on, (2, 2**32), {}, ValueError),
     (light_ffi.turn_on, (-1, 0), {}, ValueError),
@@ -104,7 +108,7 @@ REFUSED = [
 
 # Each status and the error it raises: the light service's own, and any other
 # with its number kept.
-STATUSES = [
+STATUSES: List[Tuple[int, Type[light_ffi.LightError]]] = [
     (1, light_ffi.NoSuchLight),
     (2, light_ffi.BadEffect),
     (3, light_ffi.BadColor),
@@ -115,10 +119,13 @@ STATUSES = [
     (-22, light_ffi.LightError),
     (-(2**31), light_ffi.LightError),
 ]
-STATUS_OF = {error: status for status, error in STATUSES if error is not light_ffi.LightError}
+# The status of each subclass.
+STATUS_OF: Dict[Optional[Type[Exception]], int] = {
+    error: status for status, error in STATUSES if error is not light_ffi.LightError
+}
 
 # Each operation of the service, and a call of the binding that reaches it.
-CALLS = [
+CALLS: List[Tuple[str, Callable[[], object]]] = [
     ("get_info", lambda: light_ffi.lights()),
     ("turn_on", lambda: light_ffi.turn_on(2, 0xFF8800)),
     ("turn_on_multi", lambda: light_ffi.turn_on_multi(2, [0xFF8800])),
