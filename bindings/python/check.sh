@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 # pip builds in the folder it is given, so it is given a copy.
 cp -r "$binding" "$work/source"
-python3 -m pip install --quiet --root-user-action=ignore --no-build-isolation --no-deps --target "$work/site" "$work/source"
+python3 -m pip install --quiet --root-user-action=ignore --no-build-isolation --no-deps \
+    --target "$work/site" "$work/source"
 test -f "$work/site/light_ffi/py.typed"
 
 # Nothing of the source tree is on the path, and the loader finds the library

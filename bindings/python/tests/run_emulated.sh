@@ -15,7 +15,9 @@ python=$build/python-arm64
 . "$source_dir/cmake/debian_packages.sh"
 
 if [ ! -x "$python/usr/bin/python3.11" ]; then
-    # What the tests import: the interpreter, its standard library, and ctypes' libffi.
+    # What the tests import: the interpreter, its standard library, and
+    # ctypes' libffi. The first time, apt is given arm64, which needs root.
+    add_architecture arm64
     unpack_packages "$python.partial" python3.11-minimal:arm64 libpython3.11-minimal:arm64 \
         libpython3.11-stdlib:arm64 libffi8:arm64 zlib1g:arm64 libexpat1:arm64
     mv "$python.partial" "$python"
