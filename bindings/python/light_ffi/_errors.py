@@ -13,9 +13,15 @@ class LightError(Exception):
     meaning = ""
 
     def __init__(self, status: int, call: str) -> None:
-        message = f"{call} failed with status {status}"
-        super().__init__(f"{message}: {self.meaning}" if self.meaning else message)
+        # Both arguments kept as they came, so that a copy (pickle's among
+        # them) is made as the original was.
+        super().__init__(status, call)
         self.status = status
+        self.call = call
+
+    def __str__(self) -> str:
+        message = f"{self.call} failed with status {self.status}"
+        return f"{message}: {self.meaning}" if self.meaning else message
 
 
 class NoSuchLight(LightError):

@@ -2,6 +2,7 @@
 every status, the arguments refused before a call, and the callback's errors."""
 
 import ctypes
+import pickle
 import threading
 import unittest
 from typing import Any, Callable, Dict, List, NoReturn, Optional, Tuple, Type
@@ -185,6 +186,12 @@ class SimulatedDeviceTest(unittest.TestCase):
                         call()
                     self.assertIs(type(raised.exception), error)
                     self.assertEqual(raised.exception.status, status)
+                    # Another process gets it whole, as concurrent.futures hands it on.
+                    copy = pickle.loads(pickle.dumps(raised.exception))
+                    self.assertEqual(
+                        (type(copy), copy.status, str(copy)),
+                        (error, status, str(raised.exception)),
+                    )
             self.service.reset()
 
     def test_callback_errors_are_raised_after_the_call(self) -> None:
