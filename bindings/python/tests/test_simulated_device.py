@@ -3,6 +3,7 @@ every status, the arguments refused before a call, and the callback's errors."""
 
 import ctypes
 import pickle
+import struct
 import threading
 import unittest
 from typing import Any, Callable, Dict, List, NoReturn, Optional, Tuple, Type
@@ -148,6 +149,19 @@ class SimulatedDeviceTest(unittest.TestCase):
             repr(listed[1]),
             "Light(id=2, name='notification', capabilities=COLOR|BLINK, zones=3)",
         )
+
+    def test_records_as_c_lays_them_out(self) -> None:
+        # What no service here lists: a zero inside the name, a name of all
+        # 16 bytes, and capability bits without a name.
+        for name, light_id, bits, zones, expected in [
+            (b"ab\0cd", 7, 0x13, 2, Light(7, b"ab", Capability(0x13), 2)),
+            (b"\xff" * 16, 9, 1 << 31, 0, Light(9, b"\xff" * 16, Capability(1 << 31), 0)),
+        ]:
+            with self.subTest(name=name):
+                raw = struct.pack("=16sIII", name, light_id, bits, zones)
+                light = _calls._light(_native.Record.from_buffer_copy(raw))
+                self.assertEqual(light, expected)
+                self.assertEqual(int(light.capabilities), bits)
 
     def test_switching_calls_answer_as_the_device_does(self) -> None:
         for call, arguments, keywords, error in SWITCHING:
