@@ -15,7 +15,9 @@
 # A benchmark, not a test: it prints figures and checks none. Run it on a
 # quiet machine. Needs root, for the namespaces and the package.
 #
-# usage: peer_bench.sh [PAIRS]   (300 unless given)
+# usage: peer_bench.sh [PAIRS [LIGHTCTL]]
+# PAIRS is 300 unless given; LIGHTCTL, an installed lightctl to time in place
+# of the one this tree installs (an older one, say).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
@@ -63,10 +65,14 @@ ensure strace strace
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --preset default >/dev/null
-cmake --build build/default --target lightctl_installed >/dev/null
-cmake --install build/default --prefix "$work/prefix" >/dev/null
-lightctl=$work/prefix/bin/lightctl
+if [[ -n ${2-} ]]; then
+    lightctl=$(realpath "$2")
+else
+    cmake --preset default >/dev/null
+    cmake --build build/default --target lightctl_installed >/dev/null
+    cmake --install build/default --prefix "$work/prefix" >/dev/null
+    lightctl=$work/prefix/bin/lightctl
+fi
 
 # The timer trigger list of a laptop's LED, as the kernel shows it: 517
 # bytes.
@@ -99,7 +105,12 @@ make_tree() {
     done
 }
 
-echo "lightctl at $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ', with changes')," \
+if [[ -n ${2-} ]]; then
+    built="$lightctl"
+else
+    built="lightctl at $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ', with changes')"
+fi
+echo "$built," \
     "brightnessctl $(dpkg-query -W -f='${Version}' brightnessctl), $pairs pairs," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "| LEDs | Command | Ratio | Lowest | Highest | lightctl µs | brightnessctl µs | Wall ratio |"
