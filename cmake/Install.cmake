@@ -12,15 +12,16 @@ include(CMakePackageConfigHelpers)
 # LIGHT_FFI_INSTALL_STAND_INS is the option's former name, still taken for
 # this release: on a Linux machine the light service it installs is the one
 # over the kernel's LEDs, no stand-in.
+set(host_services_help
+    "Also install the host light service and log service libraries, for machines without the platform's own")
 if(DEFINED LIGHT_FFI_INSTALL_STAND_INS)
     message(DEPRECATION "LIGHT_FFI_INSTALL_STAND_INS is deprecated and will be removed: "
         "use LIGHT_FFI_INSTALL_HOST_SERVICES")
-    set(LIGHT_FFI_INSTALL_HOST_SERVICES "${LIGHT_FFI_INSTALL_STAND_INS}" CACHE BOOL "" FORCE)
+    set(LIGHT_FFI_INSTALL_HOST_SERVICES "${LIGHT_FFI_INSTALL_STAND_INS}"
+        CACHE BOOL "${host_services_help}" FORCE)
     unset(LIGHT_FFI_INSTALL_STAND_INS CACHE)
 endif()
-option(LIGHT_FFI_INSTALL_HOST_SERVICES
-    "Also install the host light service and log service libraries, for machines without the platform's own"
-    OFF)
+option(LIGHT_FFI_INSTALL_HOST_SERVICES "${host_services_help}" OFF)
 
 install(TARGETS light_ffi LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 install(FILES ffi/include/light_ffi.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
