@@ -67,10 +67,12 @@ assert all(light["capabilities"] == [] and light["zones"] == 1 for light in ligh
             setpriv --reuid=nobody --regid=nogroup --clear-groups "$prefix/bin/lightctl" "$@"
     }
     chmod 4755 "$prefix/bin/lightctl"
-    privileged list | grep -qF '  tpacpi::kbd_back' || fail "a setuid lightctl does not list the LEDs"
+    listing=$(privileged list) || fail "a setuid lightctl exits $?"
+    grep -qF '  tpacpi::kbd_back' <<<"$listing" || fail "a setuid lightctl lists: $listing"
     chmod 755 "$prefix/bin/lightctl"
     setcap cap_dac_override+ep "$prefix/bin/lightctl"
-    privileged list | grep -qF '  tpacpi::kbd_back' || fail "lightctl with a file capability does not list the LEDs"
+    listing=$(privileged list) || fail "lightctl with a file capability exits $?"
+    grep -qF '  tpacpi::kbd_back' <<<"$listing" || fail "lightctl with a file capability lists: $listing"
     setcap -r "$prefix/bin/lightctl"
 
     # A machine without /sys/class/leds has no lights.
