@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +100,12 @@ inline void expect_listed(const std::vector<Listed> &expected) {
             EXPECT_NE(record.first_value, listing.records[j].first_value) << expected[i].name;
         }
     }
+}
+
+// The LED's entry gone from the folder, as the kernel takes it away when the
+// LED is unregistered; its files stay, for the snapshot to show them unchanged.
+inline void unplug(const std::string &name) {
+    std::filesystem::remove(LedTree::leds() + "/" + name);
 }
 
 inline LightEffect steady(std::uint32_t rgb) {

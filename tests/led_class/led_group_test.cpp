@@ -3,6 +3,7 @@
 // files, and groups that come and go with their parts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -23,6 +24,7 @@ using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::unplug;
 using test_support::Writes;
 
 // The standard LEDs and the trios.
@@ -283,6 +285,50 @@ TEST_F(LedGroups, APartGoneAfterAnEarlierPartWasWrittenIsAnIoError) {
         expected.erase("devices/" + kBlink1Parts[2] + "/" + attribute);
     }
     EXPECT_EQ(tree_.snapshot(), expected);
+}
+
+// A part whose first write fails: the call stops there and answers as a lone
+// LED would, but that a part gone once another was written answers 6.
+TEST_F(LedGroups, APartFailingAtItsWriteStopsTheCall) {
+    struct Failing {
+        const char *what;
+        const char *suffix;  // of the attribute whose open fails
+        int error;
+        void (*before)();  // as it fails
+        std::int32_t status;
+        Writes writes;
+    };
+    const Writes red = lit(kBlink1Parts[0], "255");
+    const Writes red_green = joined({red, lit(kBlink1Parts[1], "136")});
+    const std::vector<Failing> cases = {
+        {"the red part gone at its first write",
+         "thingm0:red:led0/brightness",
+         ENODEV,
+         [] { unplug("thingm0:red:led0"); },
+         LIGHT_SERVICE_NO_SUCH_LIGHT,
+         {}},
+        {"the green part gone once the red part was written", "thingm0:green:led0/brightness",
+         ENODEV, [] { unplug("thingm0:green:led0"); }, LIGHT_SERVICE_IO_ERROR, red},
+        {"the blue part gone once the others were written", "thingm0:blue:led0/brightness", ENODEV,
+         [] { unplug("thingm0:blue:led0"); }, LIGHT_SERVICE_IO_ERROR, red_green},
+        {"the green part failing", "thingm0:green:led0/brightness", EIO, nullptr,
+         LIGHT_SERVICE_IO_ERROR, red},
+        {"the green part refused", "thingm0:green:led0/brightness", EACCES, nullptr,
+         LIGHT_SERVICE_PERMISSION_DENIED, red},
+    };
+    for (const Failing &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        tree.add_trios();
+        const std::uint32_t id = listed_id(kBlink1);
+        mark();
+        nivlo_stand_in::reset({});
+        call_faults_fail(CALL_FAULTS_OPEN, c.suffix, c.error, 1, c.before);
+        const LightEffect colour = steady(0xFF8844);
+        EXPECT_EQ(turn_on_light(id, &colour), c.status);
+        expect_failure_line("turn_on_light failed, ret = ", c.status);
+        expect_writes(c.writes);
+    }
 }
 
 // Whatever makes the trio no group takes the group and its id away, and

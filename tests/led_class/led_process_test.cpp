@@ -295,12 +295,13 @@ TEST_F(LedProcesses, ADelayFileRefusedForGoodIsPermissionDenied) {
 
 // A group's parts are written one after another: where the green part's
 // brightness is refused, the red part is switched, the green part's blink
-// ended, and the blue part untouched.
+// ended, and the blue part untouched, though it may be written.
 TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
     tree_.add_trios();
     tree_.set("thingm0:green:led0", "trigger", "none [timer] heartbeat\n");
     const std::uint32_t id = test_support::listed_id("thingm0:rgb:led0");
-    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger"}) {
+    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger",
+                                  "thingm0:blue:led0/brightness"}) {
         ::chmod((LedTree::root() + "/devices/" + attribute).c_str(), 0666);
     }
     mark();

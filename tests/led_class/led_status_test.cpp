@@ -27,6 +27,7 @@ using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::unplug;
 using test_support::Writes;
 
 using LedStatus = LedClassTest;
@@ -178,12 +179,6 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
         expect_failure_line(c.prefix, LIGHT_SERVICE_IO_ERROR);
         expect_files(c.changes);
     }
-}
-
-// The LED's entry gone from the folder, as the kernel takes it away when the
-// LED is unregistered; its files stay, for the snapshot to show them unchanged.
-void unplug(const char *name) {
-    std::filesystem::remove(LedTree::leds() + "/" + name);
 }
 
 // Calls of the C library failing as the kernel may fail them, which the fake
