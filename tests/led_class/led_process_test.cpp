@@ -396,7 +396,21 @@ TEST_F(LedProcesses, CallsLeaveNoDescriptorOpen) {
     EXPECT_EQ(turn_off_light(rgb + 1), LIGHT_SERVICE_NO_SUCH_LIGHT);
     tree_.set("rgb:status", "multi_index", "red  green\n");
     EXPECT_EQ(turn_on_light(rgb, &orange), LIGHT_SERVICE_IO_ERROR);
+    // An attribute refused once open, for it is no regular file.
+    std::filesystem::remove(tree_.path("rgb:status", "trigger"));
+    std::filesystem::create_directory(tree_.path("rgb:status", "trigger"));
+    EXPECT_EQ(turn_off_light(rgb), LIGHT_SERVICE_IO_ERROR);
+    EXPECT_EQ(list_lights().status, LIGHT_SERVICE_OK);
     EXPECT_EQ(open_descriptors(), before);
+
+    // The folder refused once open, for the user may read it but not search it.
+    ::chmod(tree_.leds().c_str(), 0644);
+    EXPECT_TRUE(as_unprivileged_user([] {
+        const std::size_t before_refusal = open_descriptors();
+        EXPECT_EQ(list_lights().status, LIGHT_SERVICE_PERMISSION_DENIED);
+        EXPECT_EQ(open_descriptors(), before_refusal);
+    }));
+    ::chmod(tree_.leds().c_str(), 0755);
 }
 
 // A program started while a call holds the folder and an attribute open, as
