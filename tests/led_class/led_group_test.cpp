@@ -120,6 +120,8 @@ TEST_F(LedNaming, TheColourFieldIsTheSecondToLastOrElseTheLast) {
         {{"x:Red:y", "x:Green:y", "x:Blue:y"}, nullptr},  // colour names are lower case
         {{"x:red:y", "x:green:y", "z:blue:y"}, nullptr},  // another field differs
         {{"x:red:y", "x:green:y"}, nullptr},              // no blue
+        {{":red", ":green", ":blue"}, ":rgb"},            // an empty first field
+        {{"red:", "green:", "blue:"}, "rgb:"},            // an empty last field
     };
     for (const Naming &c : cases) {
         SCOPED_TRACE(c.parts.front());
@@ -249,6 +251,13 @@ TEST_F(LedGroups, ACallThatFailsBeforeItsWritesWritesToNoPart) {
         SCOPED_TRACE(c.what);
         const LedTree tree;
         tree.add_trios();
+        // Each part with a trigger active, which the call leaves on.
+        for (const std::string &part : kBlink1Parts) {
+            tree.set(part, "trigger", "none timer [heartbeat]\n");
+        }
+        tree.set(kLightbarParts[0], "trigger", "none [timer]\n");
+        tree.set(kLightbarParts[1], "trigger", "none [timer]\n");
+        tree.set(kLightbarParts[2], "trigger", "none [heartbeat]\n");  // no timer
         for (const auto &[path, text] : c.spoilt) {
             std::ofstream(LedTree::root() + "/devices/" + path) << text;
         }
@@ -391,6 +400,33 @@ TEST_F(LedGroups, AColourTwiceMakesNoGroupUntilOneGoes) {
     EXPECT_EQ(listed_id("pwm:rgb:rgb"), 0U);
     tree_.remove("pwm:rgb:red");
     EXPECT_NE(colour_light_id("pwm:rgb:rgb"), 0U);
+}
+
+// hid:rgb:132789 and hid:rgb:729192 have the same 32-bit id, found by a
+// search over names of that form: neither group is listed nor switched by
+// it, and the one left when the other goes has it again.
+TEST_F(LedGroups, TwoGroupsSharingAnIdAreNeitherListedNorSwitched) {
+    const auto add_group = [this](const std::string &number) {
+        for (const char *colour : {"red", "green", "blue"}) {
+            tree_.add("hid:" + std::string(colour) + ":" + number,
+                      {{"brightness", "0\n"}, {"max_brightness", "1\n"}});
+        }
+    };
+    add_group("132789");
+    const std::uint32_t shared = listed_id("hid:rgb:132789");
+    ASSERT_NE(shared, 0U);
+    add_group("729192");
+    EXPECT_EQ(listed_id("hid:rgb:132789"), 0U);
+    EXPECT_EQ(listed_id("hid:rgb:729192"), 0U);
+    EXPECT_NE(listed_id("hid:red:729192"), 0U);  // the parts stay
+    mark();
+    EXPECT_EQ(turn_off_light(shared), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    const LightEffect white = steady(0xFFFFFF);
+    EXPECT_EQ(turn_on_light(shared, &white), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    expect_unchanged();
+
+    tree_.remove("hid:blue:132789");
+    EXPECT_EQ(listed_id("hid:rgb:729192"), shared);
 }
 
 // kbd:rgb:40061797 and led6607 have the same 32-bit id: neither is listed nor

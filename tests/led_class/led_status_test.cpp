@@ -44,8 +44,11 @@ constexpr const char *kOn = "turn_on_light failed, ret = ";
 constexpr const char *kMulti = "turn_on_multi_lights failed, ret = ";
 constexpr const char *kOff = "turn_off_light failed, ret = ";
 
+// Every LED with a trigger has one active, which a refused call leaves on.
 TEST_F(LedStatus, RefusedArgumentsWriteNothing) {
     tree_.add("gpio-led", {{"brightness", "0\n"}, {"max_brightness", "1\n"}});  // no trigger file
+    tree_.set("mmc0::", "trigger", "none mmc0 [timer] heartbeat\n");
+    tree_.set("rgb:status", "trigger", "none timer [heartbeat]\n");
     mark();
     const std::vector<Refused> cases = {
         {"unknown id, turn_on", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOn, on(steady(0xFFFFFF))},
