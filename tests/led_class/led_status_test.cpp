@@ -188,17 +188,19 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
 // tree cannot: an interrupted call is made again, each error answers its
 // status, and what was written before it stays.
 TEST_F(LedStatus, EachFailingCallAnswersItsStatus) {
-    struct Failing {
-        const char *what;
+    struct Fault {
         call_faults_call call;
         const char *suffix;  // of the path opened, read or written
         int error;
-        int times;
-        void (*before)();  // as the call fails
+        int times = 1;
+        void (*before)() = nullptr;  // as the call fails
+    };
+    struct Failing {
+        const char *what;
+        Fault fault;
         const char *led;
-        std::function<std::int32_t(std::uint32_t)> call_of;
+        bool blinks;  // blinks the LED, or turns it off
         std::int32_t status;
-        const char *prefix;
         Writes writes;
     };
     const Writes act_off = {{"ACT/trigger", "none"}, {"ACT/brightness", "0"}};
@@ -206,104 +208,96 @@ TEST_F(LedStatus, EachFailingCallAnswersItsStatus) {
                               {"mmc0::/trigger", "timer"},
                               {"mmc0::/delay_on", "100"},
                               {"mmc0::/delay_off", "200"}};
-    const auto off = [](std::uint32_t id) { return turn_off_light(id); };
-    const auto blink = on(blinking(0xFFFFFF, 100, 200));
     const std::vector<Failing> cases = {
-        {"the folder's open interrupted", CALL_FAULTS_OPEN, "/leds", EINTR, 1, nullptr, "ACT", off,
-         LIGHT_SERVICE_OK, kOff, act_off},
-        {"max_brightness's open interrupted", CALL_FAULTS_OPEN, "ACT/max_brightness", EINTR, 1,
-         nullptr, "ACT", off, LIGHT_SERVICE_OK, kOff, act_off},
-        {"trigger's open interrupted", CALL_FAULTS_OPEN, "ACT/trigger", EINTR, 1, nullptr, "ACT",
-         off, LIGHT_SERVICE_OK, kOff, act_off},
-        {"trigger's read interrupted", CALL_FAULTS_READ, "/ACT/trigger", EINTR, 1, nullptr, "ACT",
-         off, LIGHT_SERVICE_OK, kOff, act_off},
-        {"trigger's write interrupted", CALL_FAULTS_WRITE, "/ACT/trigger", EINTR, 1, nullptr, "ACT",
-         off, LIGHT_SERVICE_OK, kOff, act_off},
-        {"the folder refused with EPERM",
-         CALL_FAULTS_OPEN,
-         "/leds",
-         EPERM,
-         1,
-         nullptr,
+        {"the folder's open interrupted",
+         {CALL_FAULTS_OPEN, "/leds", EINTR},
          "ACT",
-         off,
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"max_brightness's open interrupted",
+         {CALL_FAULTS_OPEN, "ACT/max_brightness", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's open interrupted",
+         {CALL_FAULTS_OPEN, "ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's read interrupted",
+         {CALL_FAULTS_READ, "/ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's write interrupted",
+         {CALL_FAULTS_WRITE, "/ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"the folder refused with EPERM",
+         {CALL_FAULTS_OPEN, "/leds", EPERM},
+         "ACT",
+         false,
          LIGHT_SERVICE_PERMISSION_DENIED,
-         kOff,
          {}},
         {"an attribute refused with EPERM",
-         CALL_FAULTS_OPEN,
-         "ACT/trigger",
-         EPERM,
-         1,
-         nullptr,
+         {CALL_FAULTS_OPEN, "ACT/trigger", EPERM},
          "ACT",
-         off,
+         false,
          LIGHT_SERVICE_PERMISSION_DENIED,
-         kOff,
          {}},
         {"ENODEV from an LED still there",
-         CALL_FAULTS_READ,
-         "/ACT/trigger",
-         ENODEV,
-         1,
-         nullptr,
+         {CALL_FAULTS_READ, "/ACT/trigger", ENODEV},
          "ACT",
-         off,
+         false,
          LIGHT_SERVICE_IO_ERROR,
-         kOff,
          {}},
         {"ENODEV reading from an LED gone",
-         CALL_FAULTS_READ,
-         "/ACT/trigger",
-         ENODEV,
-         1,
-         [] { unplug("ACT"); },
+         {CALL_FAULTS_READ, "/ACT/trigger", ENODEV, 1, [] { unplug("ACT"); }},
          "ACT",
-         off,
+         false,
          LIGHT_SERVICE_NO_SUCH_LIGHT,
-         kOff,
          {}},
         {"an LED gone at its first write",
-         CALL_FAULTS_OPEN,
-         "mmc0::/brightness",
-         ENODEV,
-         1,
-         [] { unplug("mmc0::"); },
+         {CALL_FAULTS_OPEN, "mmc0::/brightness", ENODEV, 1, [] { unplug("mmc0::"); }},
          "mmc0::",
-         off,
+         false,
          LIGHT_SERVICE_NO_SUCH_LIGHT,
-         kOff,
          {}},
         {"an LED gone at its second write",
-         CALL_FAULTS_OPEN,
-         "ACT/brightness",
-         ENODEV,
-         1,
-         [] { unplug("ACT"); },
+         {CALL_FAULTS_OPEN, "ACT/brightness", ENODEV, 1, [] { unplug("ACT"); }},
          "ACT",
-         off,
+         false,
          LIGHT_SERVICE_IO_ERROR,
-         kOff,
          {{"ACT/trigger", "none"}}},
         // The kernel makes the delay files anew as the timer is set, and the
         // rule gives them their group a moment later: refused with EACCES or
         // EPERM until then.
-        {"delay_on refused with EPERM a while", CALL_FAULTS_OPEN, "mmc0::/delay_on", EPERM, 3,
-         nullptr, "mmc0::", blink, LIGHT_SERVICE_OK, kOn, mmc_blink},
-        {"delay_off refused with EACCES a while", CALL_FAULTS_OPEN, "mmc0::/delay_off", EACCES, 3,
-         nullptr, "mmc0::", blink, LIGHT_SERVICE_OK, kOn, mmc_blink},
-        {"brightness refused with EPERM once is not tried again",
-         CALL_FAULTS_OPEN,
-         "mmc0::/brightness",
-         EPERM,
-         1,
-         nullptr,
+        {"delay_on refused with EPERM a while",
+         {CALL_FAULTS_OPEN, "mmc0::/delay_on", EPERM, 3},
          "mmc0::",
-         blink,
+         true,
+         LIGHT_SERVICE_OK,
+         mmc_blink},
+        {"delay_off refused with EACCES a while",
+         {CALL_FAULTS_OPEN, "mmc0::/delay_off", EACCES, 3},
+         "mmc0::",
+         true,
+         LIGHT_SERVICE_OK,
+         mmc_blink},
+        {"brightness refused with EPERM once is not tried again",
+         {CALL_FAULTS_OPEN, "mmc0::/brightness", EPERM},
+         "mmc0::",
+         true,
          LIGHT_SERVICE_PERMISSION_DENIED,
-         kOn,
          {}},
     };
+    const LightEffect blink = blinking(0xFFFFFF, 100, 200);
     for (const Failing &c : cases) {
         SCOPED_TRACE(c.what);
         const LedTree tree;
@@ -312,12 +306,13 @@ TEST_F(LedStatus, EachFailingCallAnswersItsStatus) {
         const std::uint32_t id = listed_id(c.led);
         mark();
         nivlo_stand_in::reset({});
-        call_faults_fail(c.call, c.suffix, c.error, c.times, c.before);
-        EXPECT_EQ(c.call_of(id), c.status);
+        call_faults_fail(c.fault.call, c.fault.suffix, c.fault.error, c.fault.times,
+                         c.fault.before);
+        EXPECT_EQ(c.blinks ? turn_on_light(id, &blink) : turn_off_light(id), c.status);
         if (c.status == LIGHT_SERVICE_OK) {
             EXPECT_TRUE(nivlo_stand_in::lines().empty());
         } else {
-            expect_failure_line(c.prefix, c.status);
+            expect_failure_line(c.blinks ? kOn : kOff, c.status);
         }
         expect_writes(c.writes);
     }
