@@ -37,8 +37,9 @@ make_leds() {
     done
     chgrp 4343 "$work/leds/input0::capslock/brightness"
 }
-leds_state() { (cd "$work/leds" && stat -c '%n %g %a' */* | sort | paste -s -d ';'); }
+leds_state() { (cd "$work/leds" && stat -c '%n %g %a' -- */* | sort | paste -s -d ';'); }
 make_leds
+# shellcheck disable=SC2034 # check reads it by name
 kept=$(leds_state)
 # The rule's attributes of the group leds back to root's 0644; the rule's
 # max_brightness of that group and the brightness of another group kept.
