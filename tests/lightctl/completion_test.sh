@@ -22,6 +22,7 @@ for name in input0::capslock input0::numlock platform::micmute-led " lead" "trai
 done
 unset LIGHT_SERVICE_SIMULATED NIVLO_OUTPUT
 export LIGHT_SERVICE_LEDS=$leds
+unset LIGHT_SERVICE_SIMULATED
 
 # shellcheck source=/dev/null
 . "$completion"
