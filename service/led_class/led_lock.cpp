@@ -47,8 +47,8 @@ void lock(int directory, std::chrono::steady_clock::time_point deadline) {
         if (errno != EWOULDBLOCK || now >= deadline) {
             return;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            kLockRetryPause, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kLockRetryPause, deadline - now));
     }
 }
 
