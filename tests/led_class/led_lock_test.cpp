@@ -357,12 +357,15 @@ TEST_F(LedLock, ALockHeldPastTheBoundDelaysTheCallByTheBoundThenItSwitches) {
         for (const std::string &led : c.held) {
             held.push_back(std::make_unique<HeldLock>(directory_of(led)));
         }
-        const LightEffect white = test_support::steady(0xFFFFFF);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_OK);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(1900));
-        EXPECT_LT(took, std::chrono::milliseconds(4500));  // not the bound for each part
+        // In a child process, so that a call that waits for good fails in time.
+        EXPECT_TRUE(test_support::in_child([id] {
+            const LightEffect white = test_support::steady(0xFFFFFF);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_OK);
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(took, std::chrono::milliseconds(1900));
+            EXPECT_LT(took, std::chrono::milliseconds(4500));  // not the bound for each part
+        }));
         expect_files(c.switched);
         held.clear();
         EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK);
