@@ -6,10 +6,11 @@
 # no trigger active, and again from an active one that it must end (the
 # driver makes it active before each call, in both runs). Exits 1 if a call
 # opens more files than its plan needs: the folder, then 3 files per LED
-# for the list, a group among them; for a switch max_brightness, multi_index
-# and trigger, read, on a multicolour LED multi_max_intensity too, and then
-# the files it writes. A group of three single-colour LEDs opens at most three
-# times what one single-colour LED's plan for the call needs.
+# for the list, a group among them; for a switch the LED's directory, which
+# it locks, max_brightness, multi_index and trigger, read, on a multicolour
+# LED multi_max_intensity too, and then the files it writes. A group of three
+# single-colour LEDs opens at most three times what one single-colour LED's
+# plan for the call needs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -29,20 +30,21 @@ counts() {  # operation calls [triggered] -> "name count" lines, sorted
 
 missed=0
 # Operation, whether a trigger is active (idle: none is; triggered: one is),
-# and the files it opens: the folder, the reads, then the writes (trigger <- none where one is active;
-# multi_intensity; brightness; for blinking trigger <- timer and the delays).
+# and the files it opens: the folder, each LED's directory, the reads, then
+# the writes (trigger <- none where one is active; multi_intensity;
+# brightness; for blinking trigger <- timer and the delays).
 for target in \
     "list idle $((1 + 3 * 64))" \
-    "single idle $((1 + 3 + 1))" \
-    "single triggered $((1 + 3 + 2))" \
-    "multi idle $((1 + 4 + 2))" \
-    "multi triggered $((1 + 4 + 3))" \
-    "blink idle $((1 + 4 + 5))" \
-    "blink triggered $((1 + 4 + 6))" \
-    "group idle $((1 + 3 * (3 + 1)))" \
-    "group triggered $((1 + 3 * (3 + 2)))" \
-    "group-blink idle $((1 + 3 * (3 + 4)))" \
-    "group-blink triggered $((1 + 3 * (3 + 5)))"; do
+    "single idle $((1 + 1 + 3 + 1))" \
+    "single triggered $((1 + 1 + 3 + 2))" \
+    "multi idle $((1 + 1 + 4 + 2))" \
+    "multi triggered $((1 + 1 + 4 + 3))" \
+    "blink idle $((1 + 1 + 4 + 5))" \
+    "blink triggered $((1 + 1 + 4 + 6))" \
+    "group idle $((1 + 3 * (1 + 3 + 1)))" \
+    "group triggered $((1 + 3 * (1 + 3 + 2)))" \
+    "group-blink idle $((1 + 3 * (1 + 3 + 4)))" \
+    "group-blink triggered $((1 + 3 * (1 + 3 + 5)))"; do
     read -r operation state most <<<"$target"
     mode=()
     [[ $state == triggered ]] && mode=(triggered)

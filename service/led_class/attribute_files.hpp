@@ -1,7 +1,8 @@
 // Reading and writing one attribute of an LED, named by a path relative to the
-// LED folder: "ENTRY/ATTRIBUTE", where ENTRY is a name read from the folder and
-// ATTRIBUTE one of the fixed names below. Only the entry itself may be a link;
-// the attribute never is followed. An attribute that is not a regular file
+// LED folder, "ENTRY/ATTRIBUTE", where ENTRY is a name read from the folder and
+// ATTRIBUTE one of the fixed names below, or relative to the LED's own
+// directory, "ATTRIBUTE". Only the entry itself may be a link; the attribute
+// never is followed. An attribute that is not a regular file
 // fails with EINVAL, and no call waits on one. Nothing is ever created or
 // removed.
 #pragma once

@@ -1,7 +1,8 @@
 // The light service's operations over a Linux LED class folder, normally
 // /sys/class/leds. Each opens the folder afresh and keeps nothing between
-// calls, so LEDs may come and go, any number of threads may call at once,
-// and two processes switching one LED get the kernel's last write.
+// calls, so LEDs may come and go, and any number of threads may call at
+// once; calls that switch one LED, from any thread or process, are taken one
+// after the other (led_lock.hpp).
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,9 @@ class Folder {
 struct Led {
     std::string name;
     std::uint32_t max_brightness = 0;
+    // Its own directory, which a switching call opens and locks
+    // (led_lock.hpp) and opens the attributes relative to; -1 until then.
+    int directory = -1;
 };
 
 // The LED named name, if the entry is one.

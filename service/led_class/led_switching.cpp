@@ -3,7 +3,9 @@
 // then writes, step by step in a fixed order, stopping at the first step that
 // fails. A call that answers for its arguments has written nothing. A group's
 // parts are each planned as a lone LED showing its component, and switched
-// one after another.
+// one after another. Every LED of the light is locked (led_lock.hpp) from
+// before the first read of its plan until after the last write, and its
+// attributes opened relative to its own directory.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "led_class_service.hpp"
 #include "led_folder.hpp"
 #include "led_lights.hpp"
+#include "led_lock.hpp"
 #include "led_parts.hpp"
 
 namespace led_class {
@@ -35,16 +38,15 @@ using Plan = std::vector<Step>;
 constexpr auto kRuleLatency = std::chrono::seconds(2);
 constexpr auto kRuleRetryPause = std::chrono::milliseconds(5);
 
-int write_step(const Folder &folder, const Led &led, const Step &step) {
-    const std::string path = led.name + "/" + step.attribute;
-    int error = write_attribute(folder.fd(), path, step.text);
+int write_step(const Led &led, const Step &step) {
+    int error = write_attribute(led.directory, step.attribute, step.text);
     if (!step.made_by_trigger) {
         return error;
     }
     const auto deadline = std::chrono::steady_clock::now() + kRuleLatency;
     while ((error == EACCES || error == EPERM) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(kRuleRetryPause);
-        error = write_attribute(folder.fd(), path, step.text);
+        error = write_attribute(led.directory, step.attribute, step.text);
     }
     return error;
 }
@@ -54,7 +56,7 @@ int write_step(const Folder &folder, const Led &led, const Step &step) {
 std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
     bool wrote = false;
     for (const Step &step : plan) {
-        const int error = write_step(folder, led, step);
+        const int error = write_step(led, step);
         if (error == 0) {
             wrote = true;
             continue;
@@ -68,7 +70,7 @@ std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
 // Reads an attribute that the LED may lack: text stays empty when it does.
 std::int32_t read_optional(const Folder &folder, const Led &led, const char *attribute,
                            std::size_t limit, std::optional<std::string> &text) {
-    ReadResult read = read_attribute(folder.fd(), led.name + "/" + attribute, limit);
+    ReadResult read = read_attribute(led.directory, attribute, limit);
     if (read.error == 0) {
         text = std::move(read.text);
         return LIGHT_SERVICE_OK;
@@ -202,12 +204,16 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     return LIGHT_SERVICE_OK;
 }
 
-// Plans each LED of the light with plan_led(led, the colour it shows, plan),
-// and only once every plan is made runs them in turn, stopping at the first
-// that fails.
+// Locks the light's LEDs, plans each with plan_led(led, the colour it shows,
+// plan), and only once every plan is made runs them in turn, stopping at the
+// first that fails.
 template <typename PlanLed>
-std::int32_t switch_light(const Folder &folder, const Light &light, LightColorValue color,
+std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue color,
                           PlanLed plan_led) {
+    const LedLocks locks(folder, light.leds);
+    if (locks.status() != LIGHT_SERVICE_OK) {
+        return locks.status();
+    }
     std::vector<Plan> plans(light.leds.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (const auto status = plan_led(light.leds[i], light.colour_of(i, color), plans[i]);
@@ -226,7 +232,7 @@ std::int32_t switch_light(const Folder &folder, const Light &light, LightColorVa
     return LIGHT_SERVICE_OK;
 }
 
-std::int32_t switch_steady(const Folder &folder, const Light &light, LightColorValue color) {
+std::int32_t switch_steady(const Folder &folder, Light &light, LightColorValue color) {
     return switch_light(folder, light, color,
                         [&folder](const Led &led, LightColorValue shown, Plan &plan) {
                             return steady(folder, led, shown, plan);

@@ -18,6 +18,7 @@
 #include "callers.h"
 #include "expect.h"
 #include "hid_devices.h"
+#include "hid_races.h"
 #include "light_calls.h"
 #include "light_ffi.h"
 #include "sysfs_leds.h"
@@ -726,6 +727,7 @@ void hid_device_checks(void) {
             blink1_refusing(callers[i], &devices[BLINK1]);
         }
         blink1_group(&devices[BLINK1]);
+        blink1_races(&devices[BLINK1]);
         dualshock4_group(&devices[DUALSHOCK4]);
         blink1_timing(&devices[BLINK1]);
         blink1_reblinking(&devices[BLINK1]);

@@ -119,7 +119,16 @@ static int opened(int dirfd, const char *path, int flags, mode_t mode, bool at) 
     pthread_once(&found, find_real_functions);
     int error = 0;
     void (*before)(void) = NULL;
-    if (failing(CALL_FAULTS_OPEN, path, &error, &before)) {
+    /* A path relative to a directory's descriptor is matched as the whole
+     * path, whichever directory the caller opens it from. */
+    char whole[2 * kPathSize];
+    snprintf(whole, sizeof whole, "%s", path);
+    if (at && dirfd != AT_FDCWD && path[0] != '/' && any_fault(CALL_FAULTS_OPEN)) {
+        char directory[kPathSize];
+        descriptor_path(dirfd, directory);
+        snprintf(whole, sizeof whole, "%s/%s", directory, path);
+    }
+    if (failing(CALL_FAULTS_OPEN, whole, &error, &before)) {
         return fail(error, before);
     }
     return at ? real_openat(dirfd, path, flags, mode) : real_open(path, flags, mode);
