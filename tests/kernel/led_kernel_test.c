@@ -56,8 +56,10 @@ static void expect_whole_list(const LightList *list, uint32_t capabilities) {
     for (size_t i = 0; i < KEYBOARD_LEDS; ++i) {
         const Light *light = find_light(list, keyboard_leds[i]);
         if (expect(light != NULL, "%s is not listed", keyboard_leds[i])) {
-            expect(light->capabilities == capabilities, "%s has capabilities %u, expected %u",
-                   keyboard_leds[i], light->capabilities, capabilities);
+            const uint32_t expected =
+                capabilities | (strlen(keyboard_leds[i]) > 16 ? LIGHT_CAP_NAME_CUT : 0);
+            expect(light->capabilities == expected, "%s has capabilities %u, expected %u",
+                   keyboard_leds[i], light->capabilities, expected);
         }
     }
 }

@@ -125,6 +125,7 @@ void expect_listed(const LightList *list, const char *led, uint32_t capabilities
         }
     }
     if (expect(light != NULL, "%s (id %" PRIu32 ") is not listed", led, id)) {
+        capabilities |= strlen(led) > 16 ? LIGHT_CAP_NAME_CUT : 0;
         expect(strncmp(light->name, led, 16) == 0 && light->capabilities == capabilities &&
                    light->zones == 1,
                "%s is listed as '%s' with capabilities %" PRIu32 " and %" PRIu32

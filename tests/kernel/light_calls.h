@@ -39,7 +39,8 @@ uint32_t light_id(const LightList *list, const char *led);
 uint32_t led_light_id(const char *led);
 
 /* Checks that the list shows the LED: its id, the first 16 bytes of its name,
- * its capabilities and one zone. */
+ * its capabilities (with the cut-name bit where the name is longer than 16
+ * bytes) and one zone. */
 void expect_listed(const LightList *list, const char *led, uint32_t capabilities);
 
 /* An id no light in the list has. */
