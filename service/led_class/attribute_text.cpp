@@ -90,6 +90,7 @@ std::optional<TriggerList> parse_trigger_list(std::string_view text) {
             return std::nullopt;
         }
         list.has_timer = list.has_timer || word == "timer";
+        list.has_pattern = list.has_pattern || word == "pattern";
     }
     return list;
 }

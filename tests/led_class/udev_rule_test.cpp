@@ -113,7 +113,8 @@ TEST(UdevRule, TakesADevicePathWithSpacesAndShellSyntaxAsAPath) {
     const std::string marker = root + "/command-ran";
     const std::string devpath = "/devices/platform/odd name $(touch " + marker + ")/leds/led0";
     fs::create_directories(sys + devpath);
-    for (const char *attribute : {"brightness", "trigger", "max_brightness"}) {
+    // As the LED shows with the pattern trigger active.
+    for (const char *attribute : {"brightness", "trigger", "max_brightness", "pattern", "repeat"}) {
         std::ofstream(sys + devpath + "/" + attribute) << "0\n";
         ::chmod((sys + devpath + "/" + attribute).c_str(), 0644);
     }
@@ -126,7 +127,7 @@ TEST(UdevRule, TakesADevicePathWithSpacesAndShellSyntaxAsAPath) {
     EXPECT_EQ(run_rule(sys, groups, devpath), 0);
 
     EXPECT_FALSE(fs::exists(marker)) << "the shell ran a command of the device path";
-    for (const char *attribute : {"brightness", "trigger"}) {
+    for (const char *attribute : {"brightness", "trigger", "pattern", "repeat"}) {
         struct stat info {};
         ASSERT_EQ(::stat((sys + devpath + "/" + attribute).c_str(), &info), 0);
         EXPECT_EQ(info.st_gid, kLedsGroup) << attribute;
