@@ -154,6 +154,11 @@ LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
     return effect;
 }
 
+LightEffect breathing(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
+    const LightEffect effect = {{rgb}, LIGHT_EFFECT_BREATHE, on_ms, off_ms};
+    return effect;
+}
+
 void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status) {
     char log[512];
     const Capture capture = capture_begin();

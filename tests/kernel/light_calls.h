@@ -47,6 +47,7 @@ uint32_t unused_id(const LightList *list);
 
 LightEffect steady(uint32_t rgb);
 LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms);
+LightEffect breathing(uint32_t rgb, uint32_t on_ms, uint32_t off_ms);
 
 void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status);
 void expect_turn_on_multi(const char *what, uint32_t id, const LightColorValue *colors,
