@@ -1,6 +1,6 @@
 # lightctl, in every install, with its manual pages and its bash completion,
 # in the GNUInstallDirs places of the prefix. The library's manual page comes
-# along: it is the short form of the README's contract.
+# along: it is the short form of docs/contract.md.
 #
 # The installed lightctl (lightctl_installed) finds the library by a run path
 # relative to its own place, so a prefix given at install time or moved

@@ -34,7 +34,7 @@ const Light *find_light(const LightList *list, const char *led);
 uint32_t light_id(const LightList *list, const char *led);
 
 /* The id the light service gives the LED named led: the 32-bit FNV-1a hash
- * of the name, as the README documents it. Names longer than a record's 16
+ * of the name, as docs/linux-leds.md documents it. Names longer than a record's 16
  * bytes (most of the emulated devices') cannot be told apart by the list. */
 uint32_t led_light_id(const char *led);
 

@@ -44,7 +44,7 @@ version=$(dpkg-deb --field "$runtime" Version)
 
 for deb in "$runtime" "$development"; do
     name=$(basename "$deb")
-    # Errors fail the check; warnings are printed, and README lists them.
+    # Errors fail the check; warnings are printed, and docs/install.md lists them.
     lintian --fail-on error "$deb" || fail "lintian found errors in $name"
 
     [ "$(dpkg-deb --field "$deb" Architecture)" = "$arch" ] || fail "$name: not for $arch"
