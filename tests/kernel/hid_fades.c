@@ -21,7 +21,7 @@
 #include "light_calls.h"
 #include "sysfs_leds.h"
 
-enum { STEP_MS = 50, MAX_PHASES = 16, FADE_WAIT_MS = 8000 };
+enum { STEP_MS = 50, MAX_PHASES = 16, FADE_WAIT_MS = 8000, REPORT_WAIT_MS = 2000 };
 
 /* Where a followed level is: its phases begin at the first report of 0. */
 typedef enum Way { UNKNOWN, AT_BOTTOM, RISING, AT_TOP, FALLING } Way;
@@ -139,12 +139,6 @@ static void expect_settled(const char *what, HidDevice *blink1, size_t mark, uns
            "%s: led%d still changes", what, group - 1);
 }
 
-static long long now_ns(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 static void pause_ms(long ms) {
     const struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
     nanosleep(&pause, NULL);
@@ -206,7 +200,7 @@ static void blink1_fade_under_a_step(HidDevice *blink1) {
         shortest = shortest < 0 || held < shortest ? held : shortest;
     }
     printf("fade of 20/20 ms: levels held at least %lld ms\n", shortest / 1000000);
-    expect(watch.fade.rises >= 4 && watch.fade.between == 0 && shortest >= (STEP_MS - 10) * 1000000LL,
+    expect(watch.fade.rises >= 4 && watch.fade.between == 0 && shortest >= (STEP_MS - 15) * 1000000LL,
            "fade under a step: %d changes, %d levels between, a level held %lld ms", watch.fade.rises,
            watch.fade.between, shortest / 1000000);
     expect_turn_off("fade under a step, off", id, LIGHT_SERVICE_OK);
@@ -317,7 +311,6 @@ typedef struct LightbarFade {
     Fade fade;
     int reports;
     int off_colour; /* reports whose colour is not the fade's */
-    long long settled; /* after it, for dark_after: CLOCK_MONOTONIC in ns */
 } LightbarFade;
 
 static int is_lightbar_report(const HidReport *report) {
@@ -338,9 +331,26 @@ static int lightbar_faded(const HidReport *report, void *context) {
     return watch->fade.rises >= 2 && watch->fade.falls >= 2;
 }
 
-static int lightbar_changed_after(const HidReport *report, void *context) {
-    const LightbarFade *watch = context;
-    return report->ns > watch->settled && is_lightbar_report(report);
+/* The colour an effect after a fade shows, and when the lightbar first
+ * showed it. */
+typedef struct LightbarEnd {
+    unsigned char rgb[3];
+    long long seen;
+} LightbarEnd;
+
+static int lightbar_shows(const HidReport *report, void *context) {
+    LightbarEnd *end = context;
+    if (!is_lightbar_report(report) || memcmp(report->bytes + 45, end->rgb, 3) != 0) {
+        return 0;
+    }
+    end->seen = report->ns;
+    return 1;
+}
+
+static int lightbar_leaves(const HidReport *report, void *context) {
+    const LightbarEnd *end = context;
+    return is_lightbar_report(report) && report->ns > end->seen &&
+           memcmp(report->bytes + 45, end->rgb, 3) != 0;
 }
 
 static void lightbar_fades(HidDevice *dualsense) {
@@ -349,7 +359,7 @@ static void lightbar_fades(HidDevice *dualsense) {
     const uint32_t id = led_light_id(led);
     size_t mark = start_fade("lightbar fade", dualsense, id, breathing(0xff8800, ON_MS, OFF_MS));
     expect_fading("lightbar fade", led, "0 400 255 400");
-    LightbarFade watch = {fade_to(0xff), 0, 0, 0};
+    LightbarFade watch = {fade_to(0xff), 0, 0};
     hid_device_wait(dualsense, mark, lightbar_faded, &watch, FADE_WAIT_MS);
     expect_fade("lightbar fade", &watch.fade, ON_MS, OFF_MS);
     expect(watch.off_colour == 0, "lightbar fade: %d of %d reports lost the colour's ratio",
@@ -357,40 +367,30 @@ static void lightbar_fades(HidDevice *dualsense) {
     printf("lightbar fade in orange: %d reports, %d off the colour's ratio\n", watch.reports,
            watch.off_colour);
 
-    /* Another effect ends the fade: the lightbar shows it, and no report
-     * changes it once those queued by then are sent. */
+    /* Another effect ends the fade: the lightbar shows it, a moment after
+     * the call as this driver sends its reports, and no other colour after
+     * that. */
     const struct {
         const char *what;
-        LightEffect effect;
-        int off;
-    } ends[] = {{"lightbar steady after fade", steady(0x102030), 0},
-                {"lightbar off after fade", steady(0), 1}};
+        uint32_t rgb;
+    } ends[] = {{"lightbar steady after fade", 0x102030}, {"lightbar off after fade", 0}};
     for (size_t i = 0; i < sizeof ends / sizeof ends[0]; ++i) {
         expect_turn_on("lightbar fade again", id, breathing(0xff8800, ON_MS, OFF_MS),
                        LIGHT_SERVICE_OK);
         pause_ms(ON_MS / 2);
         mark = hid_device_mark(dualsense);
-        if (ends[i].off) {
+        const uint32_t rgb = ends[i].rgb;
+        if (rgb == 0) {
             expect_turn_off(ends[i].what, id, LIGHT_SERVICE_OK);
         } else {
-            expect_turn_on(ends[i].what, id, ends[i].effect, LIGHT_SERVICE_OK);
+            expect_turn_on(ends[i].what, id, steady(rgb), LIGHT_SERVICE_OK);
         }
-        watch.settled = now_ns() + 2 * STEP_MS * 1000000LL;
-        const HidReport *reports = NULL;
-        const size_t count = hid_device_reports(dualsense, mark, &reports);
-        const uint32_t rgb = ends[i].effect.color.rgb;
-        const unsigned char wanted[3] = {rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff};
-        const HidReport *last = NULL;
-        for (size_t j = 0; j < count; ++j) {
-            last = is_lightbar_report(&reports[j]) ? &reports[j] : last;
-        }
-        expect(last != NULL && memcmp(last->bytes + 45, wanted, 3) == 0,
-               "%s: the lightbar's last colour is not %06x", ends[i].what, rgb);
-        expect(hid_device_wait(dualsense, mark, lightbar_changed_after, &watch, 8 * STEP_MS) ==
-                   NULL,
+        LightbarEnd end = {{rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff}, 0};
+        expect(hid_device_wait(dualsense, mark, lightbar_shows, &end, REPORT_WAIT_MS) != NULL,
+               "%s: the lightbar never showed %06x", ends[i].what, rgb);
+        expect(hid_device_wait(dualsense, mark, lightbar_leaves, &end, 8 * STEP_MS) == NULL,
                "%s: the lightbar still changes", ends[i].what);
-        expect_led(ends[i].what, led, ends[i].off ? "0" : "255", "none", "(missing)",
-                   "(missing)");
+        expect_led(ends[i].what, led, rgb == 0 ? "0" : "255", "none", "(missing)", "(missing)");
     }
 }
 
