@@ -4,7 +4,9 @@
 #                  log service, lightctl, the udev rule and what else a
 #                  machine needs to use them;
 #   light-ffi-dev  the component "development": the headers, the CMake
-#                  package and light_ffi.pc, at exactly the same version.
+#                  package and light_ffi.pc, at exactly the same version;
+#   python3-light-ffi  the component "python": the Python binding, for every
+#                  architecture, beside light-ffi of exactly the same version.
 # The package presets set LIGHT_FFI_DEB_PACKAGES, and with it the prefix /usr,
 # where GNUInstallDirs gives the multiarch library folder, and the stand-ins.
 option(LIGHT_FFI_DEB_PACKAGES "Configure CPack for the Debian packages (the package presets)" OFF)
@@ -24,9 +26,14 @@ if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
         "lib/${CMAKE_LIBRARY_ARCHITECTURE}, not ${CMAKE_INSTALL_LIBDIR}")
 endif()
 
-# A component that no package takes would be left out of both unnoticed.
+# The Python binding, where Debian's python3 finds the modules of packages.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/bindings/python/light_ffi"
+    DESTINATION lib/python3/dist-packages COMPONENT python
+    FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+
+# A component that no package takes would be left out of every one unnoticed.
 get_cmake_property(components COMPONENTS)
-list(REMOVE_ITEM components runtime development)
+list(REMOVE_ITEM components runtime development python)
 if(components)
     message(FATAL_ERROR "Install components in no Debian package: ${components}")
 endif()
@@ -54,7 +61,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_PACKAGE_CONTACT "light_ffi maintainers <maintainers@light-ffi.example>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL runtime development python)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Each package's summary is the first line of its description: CPack takes it
@@ -91,11 +98,27 @@ light_ffi.pc, for building programs with liblight_ffi.z.so.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
+# Pure Python, the same for every architecture; its maintainer scripts make
+# and remove the modules' byte code, as those of Debian's Python packages do.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-light-ffi)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "C interface to the machine's lights - Python binding
+The module light_ffi lists the lights and switches them through
+liblight_ffi.z.so, with the standard library's ctypes: lights(), turn_on(),
+turn_on_multi() and turn_off(), and an exception for each failure status.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    "${PROJECT_SOURCE_DIR}/packaging/debian/python3-light-ffi/postinst"
+    "${PROJECT_SOURCE_DIR}/packaging/debian/python3-light-ffi/prerm")
+
 # What Debian's packaging tools would add to the installed files: the
 # changelog and the copyright in each package's documentation folder, and the
 # manual pages compressed.
 set(CPACK_LIGHT_FFI_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
-set(CPACK_LIGHT_FFI_PACKAGES "runtime=light-ffi" "development=light-ffi-dev")
+set(CPACK_LIGHT_FFI_PACKAGES "runtime=light-ffi" "development=light-ffi-dev"
+    "python=python3-light-ffi")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianStaging.cmake")
 
 include(CPack)

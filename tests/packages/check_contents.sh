@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the two Debian packages of one architecture as files, installing
-# nothing: lintian finds no error in either; their control fields name the
+# Checks the two Debian packages of one architecture, and the Python binding's
+# package for every architecture made beside them, as files, installing
+# nothing: lintian finds no error in any; their control fields name the
 # architecture, the version and the dependencies; every file lies under /usr,
 # the libraries in the architecture's multiarch folder; and every ELF file is
 # built for the architecture and carries no run path, since the loader finds
@@ -29,9 +30,10 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The one package of each name for the architecture.
+# The one package of each name for the architecture, or for ARCH.
+# Usage: only_package NAME [ARCH]
 only_package() {
-    set -- "$package_dir/$1"_*_"$arch".deb
+    set -- "$package_dir/$1"_*_"${2:-$arch}".deb
     if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
         echo "not one package $(basename "$1") in $package_dir" >&2
         exit 1
@@ -40,14 +42,17 @@ only_package() {
 }
 runtime=$(only_package light-ffi)
 development=$(only_package light-ffi-dev)
+python=$(only_package python3-light-ffi all)
 version=$(dpkg-deb --field "$runtime" Version)
 
-for deb in "$runtime" "$development"; do
+for deb in "$runtime" "$development" "$python"; do
     name=$(basename "$deb")
     # Errors fail the check; warnings are printed, and docs/install.md lists them.
     lintian --fail-on error "$deb" || fail "lintian found errors in $name"
 
-    [ "$(dpkg-deb --field "$deb" Architecture)" = "$arch" ] || fail "$name: not for $arch"
+    deb_arch=${name##*_}
+    deb_arch=${deb_arch%.deb}
+    [ "$(dpkg-deb --field "$deb" Architecture)" = "$deb_arch" ] || fail "$name: not for $deb_arch"
     [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$name: not version $version"
 
     dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$name.paths"
@@ -99,8 +104,21 @@ done
 [ "$(dpkg-deb --field "$development" Depends)" = "light-ffi (= $version)" ] ||
     fail "light-ffi-dev does not depend on light-ffi (= $version) alone"
 
+# The binding's modules where Debian's python3 finds them, without the byte
+# code that its maintainer scripts make and remove, on this version of the
+# library and on Python.
+python_paths=$work/$(basename "$python").paths
+for module in __init__.py _calls.py _errors.py _light.py _native.py py.typed; do
+    grep -q -x "/usr/lib/python3/dist-packages/light_ffi/$module" "$python_paths" ||
+        fail "python3-light-ffi lacks light_ffi/$module"
+done
+! grep -q -e __pycache__ -e '\.pyc$' "$python_paths" || fail "python3-light-ffi holds byte code"
+[ "$(dpkg-deb --field "$python" Depends)" = "light-ffi (= $version), python3:any" ] ||
+    fail "python3-light-ffi does not depend on light-ffi (= $version) and python3:any alone"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures checks of the $arch packages failed" >&2
     exit 1
 fi
-echo "light-ffi and light-ffi-dev $version for $arch: no lintian error, every file in place"
+echo "light-ffi and light-ffi-dev $version for $arch, python3-light-ffi for all: no lintian error," \
+    "every file in place"

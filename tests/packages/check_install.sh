@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs this machine's light-ffi and light-ffi-dev into the system with
-# apt, uses them, purges them, and checks that nothing of theirs is left:
+# Installs this machine's light-ffi and light-ffi-dev, and python3-light-ffi,
+# into the system with apt, uses them, purges them, and checks that nothing of
+# theirs is left:
 # - the maintainer script made the group "leds" as a system group;
 # - lightctl, with no variable set, lists the LEDs of /sys/class/leds, a
 #   folder of fake LEDs mounted there for it alone;
 # - a program built with `pkg-config light_ffi` and one with
 #   find_package(light_ffi), against the installed files only, switch the
 #   fake colour LED, and the installed header states the packages' version;
+# - Debian's python3 imports light_ffi and lists the same LEDs;
 # - after the purge no file or folder of theirs is there and dpkg knows
 #   nothing of them; the group stays, as Debian leaves it.
 # Whatever the check installed, the packages apt brought with them included,
@@ -24,12 +26,13 @@ arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture --query DEB_HOST_MULTIARCH)
 runtime=$(echo "$(cd "$1" && pwd)"/light-ffi_*_"$arch".deb)
 development=$(echo "$(cd "$1" && pwd)"/light-ffi-dev_*_"$arch".deb)
+python=$(echo "$(cd "$1" && pwd)"/python3-light-ffi_*_all.deb)
 version=$(dpkg-deb --field "$runtime" Version)
 # apt-get waits for a lock that another install holds instead of failing.
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
 is_installed() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null | grep -q -v '^not-installed$'; }
-for package in light-ffi light-ffi-dev; do
+for package in light-ffi light-ffi-dev python3-light-ffi; do
     if is_installed "$package"; then
         echo "$package is installed already: purge it before the check" >&2
         exit 1
@@ -39,17 +42,18 @@ done
 # The packages are copied where apt's own user may read them.
 work=$(mktemp -d)
 chmod 755 "$work"
-cp "$runtime" "$development" "$work/"
+cp "$runtime" "$development" "$python" "$work/"
 runtime=$work/$(basename "$runtime")
 development=$work/$(basename "$development")
+python=$work/$(basename "$python")
 
-# What apt will install: the two packages and those they need that are
+# What apt will install: the three packages and those they need that are
 # missing, each removed again at the end.
-mapfile -t new_packages < <(apt_get install --simulate "$runtime" "$development" |
+mapfile -t new_packages < <(apt_get install --simulate "$runtime" "$development" "$python" |
     sed -n 's/^Inst \([^ ]*\) .*/\1/p')
-if [ "${#new_packages[@]}" -lt 2 ]; then
+if [ "${#new_packages[@]}" -lt 3 ]; then
     echo "apt would not install the packages:" >&2
-    apt_get install --simulate "$runtime" "$development" >&2
+    apt_get install --simulate "$runtime" "$development" "$python" >&2
     exit 1
 fi
 had_group=no
@@ -73,15 +77,15 @@ trap cleanup EXIT
 
 # Every path in either package, the folders with it, and which of those were
 # there before: the purge must take exactly the others away.
-for deb in "$runtime" "$development"; do
+for deb in "$runtime" "$development" "$python"; do
     dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|; s|/$||' | grep -v '^$'
 done | sort -u >"$work/paths"
 while IFS= read -r path; do
     if [ -e "$path" ]; then echo "$path"; fi
 done <"$work/paths" >"$work/paths_before"
 
-apt_get install -y "$runtime" "$development"
-is_installed light-ffi && is_installed light-ffi-dev
+apt_get install -y "$runtime" "$development" "$python"
+is_installed light-ffi && is_installed light-ffi-dev && is_installed python3-light-ffi
 
 gid=$(getent group leds | cut -d: -f3)
 if [ "$gid" -ge 1000 ]; then
@@ -102,6 +106,15 @@ echo '$ lightctl list'
 listing=$(with_leds_at_sys_class "$leds" "${no_variables[@]}" lightctl list)
 echo "$listing"
 grep -q 'status:rgb' <<<"$listing" && grep -q 'input0::capslock' <<<"$listing"
+
+# Debian's python3, which the package is for, whatever python3 the PATH finds
+# first, with no folder of modules of the caller's.
+echo "\$ python3 -c 'import light_ffi; print(light_ffi.lights())'"
+listing=$(with_leds_at_sys_class "$leds" "${no_variables[@]}" -u PYTHONPATH -u PYTHONHOME \
+    /usr/bin/python3 -c 'import light_ffi; print(light_ffi.lights())')
+echo "$listing"
+grep -q "name='status:rgb', capabilities=COLOR|BLINK, zones=1" <<<"$listing"
+grep -q "name='input0::capslock', capabilities=0, zones=1" <<<"$listing"
 
 # The header states the version of the packages.
 header_version=$(printf '#include <light_ffi.h>\nversion LIGHT_FFI_VERSION_MAJOR LIGHT_FFI_VERSION_MINOR LIGHT_FFI_VERSION_PATCH\n' |
@@ -140,8 +153,8 @@ echo '$ colour_zones'
 with_leds_at_sys_class "$leds" "${no_variables[@]}" "$work/colour_zones/colour_zones"
 expect_led '255 0 0'
 
-apt_get purge -y light-ffi-dev light-ffi
-for package in light-ffi light-ffi-dev; do
+apt_get purge -y python3-light-ffi light-ffi-dev light-ffi
+for package in light-ffi light-ffi-dev python3-light-ffi; do
     if is_installed "$package"; then
         echo "dpkg still knows $package after the purge" >&2
         exit 1
@@ -158,4 +171,5 @@ if ! getent group leds >/dev/null; then
     echo "the purge took the group leds away" >&2
     exit 1
 fi
-echo "light-ffi and light-ffi-dev $version installed, used and purged without a trace"
+echo "light-ffi, light-ffi-dev and python3-light-ffi $version installed, used and purged" \
+    "without a trace"
