@@ -177,18 +177,19 @@ std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color,
 // on_ms and falls back over off_ms, the kernel moving linearly between them.
 using TriggerSteps = Plan (*)(const LightEffect &effect, const std::string &level);
 
-Plan blink_steps(const LightEffect &effect, const std::string &) {
+Plan blink_steps(const LightEffect &effect, const std::string & /*level*/) {
     return {{"trigger", "timer"},
             {"delay_on", std::to_string(effect.on_ms), true},
             {"delay_off", std::to_string(effect.off_ms), true}};
 }
 
 Plan breathe_steps(const LightEffect &effect, const std::string &level) {
-    return {{"trigger", "pattern"},
-            {"pattern", "0 " + std::to_string(effect.on_ms) + " " + level + " " +
-                            std::to_string(effect.off_ms),
-             true},
-            {"repeat", "-1", true}};
+    return {
+        {"trigger", "pattern"},
+        {"pattern",
+         "0 " + std::to_string(effect.on_ms) + " " + level + " " + std::to_string(effect.off_ms),
+         true},
+        {"repeat", "-1", true}};
 }
 
 // An effect that a trigger runs: the trigger that must be listed, and its steps.
@@ -265,13 +266,13 @@ std::int32_t switch_steady(const Folder &folder, const Light &light, LightColorV
 
 std::int32_t switch_triggered(const Folder &folder, const Light &light, const LightEffect &effect,
                               const Triggered &kind) {
-    return switch_light(folder, light, effect.color,
-                        [&folder, &effect, &kind](const Led &led, LightColorValue shown,
-                                                  Plan &plan) {
-                            LightEffect part = effect;
-                            part.color = shown;
-                            return triggered(folder, led, part, kind, plan);
-                        });
+    return switch_light(
+        folder, light, effect.color,
+        [&folder, &effect, &kind](const Led &led, LightColorValue shown, Plan &plan) {
+            LightEffect part = effect;
+            part.color = shown;
+            return triggered(folder, led, part, kind, plan);
+        });
 }
 
 }  // namespace

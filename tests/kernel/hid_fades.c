@@ -134,9 +134,9 @@ static void expect_settled(const char *what, HidDevice *blink1, size_t mark, uns
                "%s: led%d's last report has byte %zu 0x%02x, expected 0x%02x", what, group - 1,
                2 + i, last != NULL ? last->bytes[2 + i] : 0, wanted[i]);
     }
-    expect(hid_device_wait(blink1, hid_device_mark(blink1), is_report_of, &group, 6 * STEP_MS) ==
-               NULL,
-           "%s: led%d still changes", what, group - 1);
+    expect(
+        hid_device_wait(blink1, hid_device_mark(blink1), is_report_of, &group, 6 * STEP_MS) == NULL,
+        "%s: led%d still changes", what, group - 1);
 }
 
 static void pause_ms(long ms) {
@@ -200,9 +200,10 @@ static void blink1_fade_under_a_step(HidDevice *blink1) {
         shortest = shortest < 0 || held < shortest ? held : shortest;
     }
     printf("fade of 20/20 ms: levels held at least %lld ms\n", shortest / 1000000);
-    expect(watch.fade.rises >= 4 && watch.fade.between == 0 && shortest >= (STEP_MS - 15) * 1000000LL,
-           "fade under a step: %d changes, %d levels between, a level held %lld ms", watch.fade.rises,
-           watch.fade.between, shortest / 1000000);
+    expect(
+        watch.fade.rises >= 4 && watch.fade.between == 0 && shortest >= (STEP_MS - 15) * 1000000LL,
+        "fade under a step: %d changes, %d levels between, a level held %lld ms", watch.fade.rises,
+        watch.fade.between, shortest / 1000000);
     expect_turn_off("fade under a step, off", id, LIGHT_SERVICE_OK);
 }
 
@@ -222,14 +223,14 @@ static void blink1_malformed_pattern(HidDevice *blink1) {
     if (fd >= 0) {
         close(fd);
     }
-    expect(wrote < 0 && error == EINVAL, "a malformed pattern: the write gave %zd, errno %d",
-           wrote, error);
+    expect(wrote < 0 && error == EINVAL, "a malformed pattern: the write gave %zd, errno %d", wrote,
+           error);
     /* A level the timer set just before may still be on its way. */
     pause_ms(20);
     unsigned char group = 2;
-    expect(hid_device_wait(blink1, hid_device_mark(blink1), is_report_of, &group,
-                           6 * STEP_MS) == NULL,
-           "a malformed pattern: the LED still changes");
+    expect(
+        hid_device_wait(blink1, hid_device_mark(blink1), is_report_of, &group, 6 * STEP_MS) == NULL,
+        "a malformed pattern: the LED still changes");
     char level[LED_VALUE_SIZE];
     read_attribute(led, "brightness", level);
     expect(strcmp(level, "0") != 0 && strcmp(level, "192") != 0,
@@ -286,14 +287,15 @@ static void blink1_group_fades(HidDevice *blink1) {
         for (int top = 1; top < parts[0].rises; ++top) {
             const long long offset =
                 nearest(parts[part].peak_ns, parts[part].rises, red[top]) - red[top];
-            const long long change = offset > start[part] ? offset - start[part] : start[part] - offset;
+            const long long change =
+                offset > start[part] ? offset - start[part] : start[part] - offset;
             moved = change > moved ? change : moved;
         }
     }
-    printf("group fade over %d s, %d tops: green's and blue's tops %lld and %lld ms after red's, "
-           "moving by at most %lld ms\n",
-           WATCHED_MS / 1000, parts[0].rises, start[1] / 1000000, start[2] / 1000000,
-           moved / 1000000);
+    printf(
+        "group fade over %d s, %d tops: green's and blue's tops %lld and %lld ms after red's, "
+        "moving by at most %lld ms\n",
+        WATCHED_MS / 1000, parts[0].rises, start[1] / 1000000, start[2] / 1000000, moved / 1000000);
     expect(parts[0].rises >= 3 && moved <= STEP_MS * 1000000LL,
            "group fade: the parts' offsets moved by %lld ms, more than a step", moved / 1000000);
 
@@ -314,8 +316,8 @@ typedef struct LightbarFade {
 } LightbarFade;
 
 static int is_lightbar_report(const HidReport *report) {
-    return strcmp(report->event, "output") == 0 && report->size >= 48 &&
-           report->bytes[0] == 0x02 && (report->bytes[2] & 0x04) != 0;
+    return strcmp(report->event, "output") == 0 && report->size >= 48 && report->bytes[0] == 0x02 &&
+           (report->bytes[2] & 0x04) != 0;
 }
 
 static int lightbar_faded(const HidReport *report, void *context) {

@@ -57,7 +57,7 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueBlinkTheTimerAndFadingThePattern) {
                             {"max_brightness", "255\n"},
                             {"trigger", "[none] patterns hw_pattern\n"}});
     const std::map<std::string, std::uint32_t> expected = {
-        {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR},     {"spaced", 0},
+        {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR},  {"spaced", 0},
         {"red-green", 0},   {"fading", LIGHT_CAP_BREATHE}, {"patterned", 0}};
     std::map<std::string, std::uint32_t> listed;
     for (const OrvLightInfoOfC &record : list_lights().records) {

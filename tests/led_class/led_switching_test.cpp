@@ -179,7 +179,10 @@ TEST_F(LedSwitching, EachRuleWritesExactlyItsValuesInOrder) {
           {"rgb:status/multi_intensity", "0 255 0 0"},
           {"rgb:status/brightness", "255"}},
          kMulticolourFading},
-        {"turn_off of a fade", "mmc0::", off, {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "0"}},
+        {"turn_off of a fade",
+         "mmc0::",
+         off,
+         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "0"}},
          kFading},
         // Colour 0 is turn_off, whatever the effect, even where blinking is not.
         {"black steady", "rgb:status", on(steady(0)), {{"rgb:status/brightness", "0"}}},
