@@ -52,16 +52,20 @@ static Fade fade_to(int top) {
 
 static void follow(Fade *fade, long long ns, int level) {
     fade->beyond += level > fade->top;
-    if (level == 0 && fade->way != UNKNOWN) {
+    if (fade->way == UNKNOWN && level != 0) {
+        fade->last = level;
+        return;
+    }
+    if (level == 0) {
         if ((fade->way == FALLING || fade->way == AT_TOP) && fade->falls < MAX_PHASES) {
             fade->fall_ns[fade->falls++] = ns - fade->since;
         }
-    } else if (level == fade->top && fade->way != UNKNOWN) {
+    } else if (level == fade->top) {
         if ((fade->way == RISING || fade->way == AT_BOTTOM) && fade->rises < MAX_PHASES) {
             fade->peak_ns[fade->rises] = ns;
             fade->rise_ns[fade->rises++] = ns - fade->since;
         }
-    } else if (fade->way != UNKNOWN) {
+    } else {
         ++fade->between;
         if (fade->way == AT_BOTTOM || fade->way == AT_TOP) {
             fade->way = fade->way == AT_BOTTOM ? RISING : FALLING;
@@ -69,7 +73,7 @@ static void follow(Fade *fade, long long ns, int level) {
             ++fade->backwards;
         }
     }
-    if (level == 0 || (level == fade->top && fade->way != UNKNOWN)) {
+    if (level == 0 || level == fade->top) {
         fade->way = level == 0 ? AT_BOTTOM : AT_TOP;
         fade->since = ns;
     }
@@ -123,8 +127,8 @@ static int is_report_of(const HidReport *report, void *group) {
     return is_group_report(report, *(const unsigned char *)group);
 }
 
-/* That the blink(1)'s group last showed red (-1: any), green and blue since
- * mark, and shows nothing else for six steps from now. */
+/* That the blink(1)'s group last showed red, green and blue (each -1 for
+ * any) since mark, and shows nothing else for six steps from now. */
 static void expect_settled(const char *what, HidDevice *blink1, size_t mark, unsigned char group,
                            int red, int green, int blue) {
     const HidReport *last = last_group_report(blink1, mark, group);
