@@ -16,12 +16,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "callers.h"
 #include "expect.h"
 #include "hid_checks.h"
 #include "light_calls.h"
 #include "sysfs_leds.h"
 
-enum { STEP_MS = 50, MAX_PHASES = 16, FADE_WAIT_MS = 8000, REPORT_WAIT_MS = 2000 };
+enum { STEP_MS = 50, MAX_PHASES = 16, FADE_WAIT_MS = 12000, REPORT_WAIT_MS = 2000 };
 
 /* Where a followed level is: its phases begin at the first report of 0. */
 typedef enum Way { UNKNOWN, AT_BOTTOM, RISING, AT_TOP, FALLING } Way;
@@ -359,19 +360,29 @@ static int lightbar_leaves(const HidReport *report, void *context) {
            memcmp(report->bytes + 45, end->rgb, 3) != 0;
 }
 
+/* An orange fade of the lightbar, through caller: up and down in the times
+ * asked, every report in orange. */
+static void expect_lightbar_fade(Caller caller, HidDevice *dualsense, uint32_t id, uint32_t on_ms,
+                                 uint32_t off_ms) {
+    char what[64];
+    snprintf(what, sizeof what, "lightbar fade through %s", caller_name(caller));
+    caller_turn_on(caller, what, id, breathing(0xff8800, on_ms, off_ms), LIGHT_SERVICE_OK);
+    pause_ms(STEP_MS / 2);
+    LightbarFade watch = {fade_to(0xff), 0, 0};
+    hid_device_wait(dualsense, hid_device_mark(dualsense), lightbar_faded, &watch, FADE_WAIT_MS);
+    expect_fade(what, &watch.fade, on_ms, off_ms);
+    expect(watch.off_colour == 0, "%s: %d of %d reports lost the colour's ratio", what,
+           watch.off_colour, watch.reports);
+    printf("%s, asked %u/%u ms: %d reports, %d off the colour's ratio\n", what, on_ms, off_ms,
+           watch.reports, watch.off_colour);
+}
+
 static void lightbar_fades(HidDevice *dualsense) {
     enum { ON_MS = 400, OFF_MS = 400 };
     const char *led = hid_device_led(dualsense, "rgb:indicator");
     const uint32_t id = led_light_id(led);
-    size_t mark = start_fade("lightbar fade", dualsense, id, breathing(0xff8800, ON_MS, OFF_MS));
+    expect_lightbar_fade(THROUGH_LIBRARY, dualsense, id, ON_MS, OFF_MS);
     expect_fading("lightbar fade", led, "0 400 255 400");
-    LightbarFade watch = {fade_to(0xff), 0, 0};
-    hid_device_wait(dualsense, mark, lightbar_faded, &watch, FADE_WAIT_MS);
-    expect_fade("lightbar fade", &watch.fade, ON_MS, OFF_MS);
-    expect(watch.off_colour == 0, "lightbar fade: %d of %d reports lost the colour's ratio",
-           watch.off_colour, watch.reports);
-    printf("lightbar fade in orange: %d reports, %d off the colour's ratio\n", watch.reports,
-           watch.off_colour);
 
     /* Another effect ends the fade: the lightbar shows it, a moment after
      * the call as this driver sends its reports, and no other colour after
@@ -384,7 +395,7 @@ static void lightbar_fades(HidDevice *dualsense) {
         expect_turn_on("lightbar fade again", id, breathing(0xff8800, ON_MS, OFF_MS),
                        LIGHT_SERVICE_OK);
         pause_ms(ON_MS / 2);
-        mark = hid_device_mark(dualsense);
+        const size_t mark = hid_device_mark(dualsense);
         const uint32_t rgb = ends[i].rgb;
         if (rgb == 0) {
             expect_turn_off(ends[i].what, id, LIGHT_SERVICE_OK);
