@@ -61,6 +61,7 @@ FakeLeds::FakeLeds() {
         fs::create_directory_symlink("../devices/" + name, root_ + "/leds/" + name);
     }
     ::setenv("LIGHT_SERVICE_LEDS", (root_ + "/leds").c_str(), 1);
+    ::unsetenv("LIGHT_SERVICE_SIMULATED");  // which would win over the folder
 
     std::vector<OrvLightInfoOfC> records;
     if (get_light_info(&keep, &records, nullptr) != 0 || records.size() != kLeds + 1) {

@@ -1,5 +1,6 @@
 #include "udev_rule_effect.h"
 
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,10 +70,16 @@ static void run_rule(const char *rule_file, const char *devpath) {
            "the rule's command failed for %s", devpath);
 }
 
+/* udev names the LED by its device path, the directory below /sys that its
+ * entry in /sys/class/leds leads to, as the kernel's events name it too. */
 void apply_rule_to_led(const char *rule_file, const char *led) {
-    char devpath[256];
-    snprintf(devpath, sizeof devpath, "/class/leds/%s", led);
-    run_rule(rule_file, devpath);
+    char entry[256];
+    snprintf(entry, sizeof entry, "/sys/class/leds/%s", led);
+    char device[PATH_MAX];
+    if (expect(realpath(entry, device) != NULL && strncmp(device, "/sys/", 5) == 0,
+               "no device path for %s", led)) {
+        run_rule(rule_file, device + strlen("/sys"));
+    }
 }
 
 static void handle_event(const char *event, size_t length) {

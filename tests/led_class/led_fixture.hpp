@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "light_service.h"
 #include "nivlo_control.hpp"
+#include "support/call_faults.h"
 #include "support/led_tree.hpp"
 #include "support/stand_ins.hpp"
 #include "support/write_order.hpp"
@@ -26,6 +28,9 @@ using Writes = std::vector<std::pair<std::string, std::string>>;
 
 class LedClassTest : public ::testing::Test {
   protected:
+    // The calls of the C library as they are, for the tree's next test too.
+    ~LedClassTest() override { call_faults_clear(); }
+
     void SetUp() override {
         nivlo_stand_in::reset({});
         mark();
@@ -43,11 +48,13 @@ class LedClassTest : public ::testing::Test {
     void expect_unchanged() const { expect_files({}); }
     void mark() {
         before_ = tree_.snapshot();
+        order_.reset();  // whose end would stop the new one's recording
         order_ = std::make_unique<WriteOrder>();
     }
 
     // The files a call wrote since the last mark, in this order and no other,
-    // and every file as it was but for the last text written to each.
+    // each text in one write call, and every file as it was but for the last
+    // text written to each.
     void expect_writes(const Writes &writes) {
         Files changes;
         std::vector<std::string> order;
@@ -56,6 +63,7 @@ class LedClassTest : public ::testing::Test {
             order.push_back(path);
         }
         EXPECT_EQ(order_->take(), order);
+        EXPECT_EQ(WriteOrder::calls(), writes);
         expect_files(changes);
     }
 
@@ -92,6 +100,12 @@ inline void expect_listed(const std::vector<Listed> &expected) {
             EXPECT_NE(record.first_value, listing.records[j].first_value) << expected[i].name;
         }
     }
+}
+
+// The LED's entry gone from the folder, as the kernel takes it away when the
+// LED is unregistered; its files stay, for the snapshot to show them unchanged.
+inline void unplug(const std::string &name) {
+    std::filesystem::remove(LedTree::leds() + "/" + name);
 }
 
 inline LightEffect steady(std::uint32_t rgb) {

@@ -3,6 +3,7 @@
 // files, and groups that come and go with their parts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -24,6 +25,7 @@ using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::unplug;
 using test_support::Writes;
 
 // The standard LEDs and the trios.
@@ -125,6 +127,8 @@ TEST_F(LedNaming, TheColourFieldIsTheSecondToLastOrElseTheLast) {
         {{"x:Red:y", "x:Green:y", "x:Blue:y"}, nullptr},  // colour names are lower case
         {{"x:red:y", "x:green:y", "z:blue:y"}, nullptr},  // another field differs
         {{"x:red:y", "x:green:y"}, nullptr},              // no blue
+        {{":red", ":green", ":blue"}, ":rgb"},            // an empty first field
+        {{"red:", "green:", "blue:"}, "rgb:"},            // an empty last field
     };
     for (const Naming &c : cases) {
         SCOPED_TRACE(c.parts.front());
@@ -281,6 +285,13 @@ TEST_F(LedGroups, ACallThatFailsBeforeItsWritesWritesToNoPart) {
         SCOPED_TRACE(c.what);
         const LedTree tree;
         tree.add_trios();
+        // Each part with a trigger active, which the call leaves on.
+        for (const std::string &part : kBlink1Parts) {
+            tree.set(part, "trigger", "none timer [heartbeat]\n");
+        }
+        tree.set(kLightbarParts[0], "trigger", "none [timer]\n");
+        tree.set(kLightbarParts[1], "trigger", "none [timer]\n");
+        tree.set(kLightbarParts[2], "trigger", "none [heartbeat]\n");  // no timer
         for (const auto &[path, text] : c.spoilt) {
             std::ofstream(LedTree::root() + "/devices/" + path) << text;
         }
@@ -317,6 +328,50 @@ TEST_F(LedGroups, APartGoneAfterAnEarlierPartWasWrittenIsAnIoError) {
         expected.erase("devices/" + kBlink1Parts[2] + "/" + attribute);
     }
     EXPECT_EQ(tree_.snapshot(), expected);
+}
+
+// A part whose first write fails: the call stops there and answers as a lone
+// LED would, but that a part gone once another was written answers 6.
+TEST_F(LedGroups, APartFailingAtItsWriteStopsTheCall) {
+    struct Failing {
+        const char *what;
+        const char *suffix;  // of the attribute whose open fails
+        int error;
+        void (*before)();  // as it fails
+        std::int32_t status;
+        Writes writes;
+    };
+    const Writes red = lit(kBlink1Parts[0], "255");
+    const Writes red_green = joined({red, lit(kBlink1Parts[1], "136")});
+    const std::vector<Failing> cases = {
+        {"the red part gone at its first write",
+         "thingm0:red:led0/brightness",
+         ENODEV,
+         [] { unplug("thingm0:red:led0"); },
+         LIGHT_SERVICE_NO_SUCH_LIGHT,
+         {}},
+        {"the green part gone once the red part was written", "thingm0:green:led0/brightness",
+         ENODEV, [] { unplug("thingm0:green:led0"); }, LIGHT_SERVICE_IO_ERROR, red},
+        {"the blue part gone once the others were written", "thingm0:blue:led0/brightness", ENODEV,
+         [] { unplug("thingm0:blue:led0"); }, LIGHT_SERVICE_IO_ERROR, red_green},
+        {"the green part failing", "thingm0:green:led0/brightness", EIO, nullptr,
+         LIGHT_SERVICE_IO_ERROR, red},
+        {"the green part refused", "thingm0:green:led0/brightness", EACCES, nullptr,
+         LIGHT_SERVICE_PERMISSION_DENIED, red},
+    };
+    for (const Failing &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        tree.add_trios();
+        const std::uint32_t id = listed_id(kBlink1);
+        mark();
+        nivlo_stand_in::reset({});
+        call_faults_fail(CALL_FAULTS_OPEN, c.suffix, c.error, 1, c.before);
+        const LightEffect colour = steady(0xFF8844);
+        EXPECT_EQ(turn_on_light(id, &colour), c.status);
+        expect_failure_line("turn_on_light failed, ret = ", c.status);
+        expect_writes(c.writes);
+    }
 }
 
 // Whatever makes the trio no group takes the group and its id away, and
@@ -379,6 +434,33 @@ TEST_F(LedGroups, AColourTwiceMakesNoGroupUntilOneGoes) {
     EXPECT_EQ(listed_id("pwm:rgb:rgb"), 0U);
     tree_.remove("pwm:rgb:red");
     EXPECT_NE(colour_light_id("pwm:rgb:rgb"), 0U);
+}
+
+// hid:rgb:132789 and hid:rgb:729192 have the same 32-bit id, found by a
+// search over names of that form: neither group is listed nor switched by
+// it, and the one left when the other goes has it again.
+TEST_F(LedGroups, TwoGroupsSharingAnIdAreNeitherListedNorSwitched) {
+    const auto add_group = [this](const std::string &number) {
+        for (const char *colour : {"red", "green", "blue"}) {
+            tree_.add("hid:" + std::string(colour) + ":" + number,
+                      {{"brightness", "0\n"}, {"max_brightness", "1\n"}});
+        }
+    };
+    add_group("132789");
+    const std::uint32_t shared = listed_id("hid:rgb:132789");
+    ASSERT_NE(shared, 0U);
+    add_group("729192");
+    EXPECT_EQ(listed_id("hid:rgb:132789"), 0U);
+    EXPECT_EQ(listed_id("hid:rgb:729192"), 0U);
+    EXPECT_NE(listed_id("hid:red:729192"), 0U);  // the parts stay
+    mark();
+    EXPECT_EQ(turn_off_light(shared), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    const LightEffect white = steady(0xFFFFFF);
+    EXPECT_EQ(turn_on_light(shared, &white), LIGHT_SERVICE_NO_SUCH_LIGHT);
+    expect_unchanged();
+
+    tree_.remove("hid:blue:132789");
+    EXPECT_EQ(listed_id("hid:rgb:729192"), shared);
 }
 
 // kbd:rgb:40061797 and led6607 have the same 32-bit id: neither is listed nor

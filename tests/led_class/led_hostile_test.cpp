@@ -33,12 +33,14 @@ using test_support::listed_id;
 
 using LedHostile = LedClassTest;
 
-enum class Kind { fifo, socket, directory, link };
+enum class Kind { fifo, fifo_with_reader, socket, directory, link };
 
 const char *kind_name(Kind kind) {
     switch (kind) {
         case Kind::fifo:
             return "a FIFO";
+        case Kind::fifo_with_reader:
+            return "a FIFO with a reader";
         case Kind::socket:
             return "a socket";
         case Kind::directory:
@@ -50,10 +52,12 @@ const char *kind_name(Kind kind) {
 }
 
 // Puts a file of that kind in place of path. The link leads to the file as
-// it was, kept beside it, so that following it would show.
+// it was, kept beside it, so that following it would show. A FIFO's reader
+// is the caller's to open.
 void replace(const std::string &path, Kind kind) {
     switch (kind) {
         case Kind::fifo:
+        case Kind::fifo_with_reader:
             fs::remove(path);
             ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
             break;
@@ -92,7 +96,8 @@ std::optional<std::uint32_t> listed_capabilities(const std::string &name) {
 
 // Every attribute of an LED that can show colours and blink, each replaced in
 // turn by each kind of file; the LED is listed as the attribute's absence
-// leaves it, and blinking answers as it does and writes what comes before.
+// leaves it, and blinking answers as it does and writes what comes before. A
+// FIFO with a reader can be opened for writing, and is refused once open.
 TEST_F(LedHostile, NoCallWaitsOnAFileInPlaceOfAnAttribute) {
     struct Case {
         const char *attribute;
@@ -118,13 +123,18 @@ TEST_F(LedHostile, NoCallWaitsOnAFileInPlaceOfAnAttribute) {
     };
     const std::uint32_t id = listed_id("rgb:status");
     for (const Case &c : cases) {
-        for (const Kind kind : {Kind::fifo, Kind::socket, Kind::directory, Kind::link}) {
+        for (const Kind kind :
+             {Kind::fifo, Kind::fifo_with_reader, Kind::socket, Kind::directory, Kind::link}) {
             SCOPED_TRACE(std::string(c.attribute) + " is " + kind_name(kind));
             const test_support::LedTree tree;
             tree.set("rgb:status", "multi_max_intensity", "255 255 255 255\n");
             tree.set("rgb:status", "delay_on", "500\n");
             tree.set("rgb:status", "delay_off", "500\n");
-            replace(tree.path("rgb:status", c.attribute), kind);
+            const std::string path = tree.path("rgb:status", c.attribute);
+            replace(path, kind);
+            const int reader = kind == Kind::fifo_with_reader
+                                   ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                                   : -1;
             mark();
             EXPECT_TRUE(in_child([&] {
                 EXPECT_EQ(listed_capabilities("rgb:status"), c.listed);
@@ -133,6 +143,11 @@ TEST_F(LedHostile, NoCallWaitsOnAFileInPlaceOfAnAttribute) {
                 EXPECT_EQ(turn_on_light(id, &blink), c.status);
             }));
             expect_files(c.changes);
+            if (reader >= 0) {
+                char taken[16];
+                EXPECT_LE(::read(reader, taken, sizeof taken), 0) << "a value went into the FIFO";
+                ::close(reader);
+            }
         }
     }
 }

@@ -49,6 +49,10 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueBlinkTheTimerAndFadingThePattern) {
                          {"trigger", "[none]  timer\n"}});
     tree_.add("red-green",
               {{"brightness", "0\n"}, {"max_brightness", "255\n"}, {"multi_index", "red green\n"}});
+    // More parts than a number's 32 bytes would hold.
+    tree_.add("many:parts", {{"brightness", "0\n"},
+                             {"max_brightness", "255\n"},
+                             {"multi_index", "violet yellow green white amber blue red\n"}});
     // The pattern trigger active, and a name that only begins like it.
     tree_.add("fading", {{"brightness", "0\n"},
                          {"max_brightness", "255\n"},
@@ -57,8 +61,9 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueBlinkTheTimerAndFadingThePattern) {
                             {"max_brightness", "255\n"},
                             {"trigger", "[none] patterns hw_pattern\n"}});
     const std::map<std::string, std::uint32_t> expected = {
-        {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR},  {"spaced", 0},
-        {"red-green", 0},   {"fading", LIGHT_CAP_BREATHE}, {"patterned", 0}};
+        {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR},    {"spaced", 0},
+        {"red-green", 0},   {"many:parts", LIGHT_CAP_COLOR}, {"fading", LIGHT_CAP_BREATHE},
+        {"patterned", 0}};
     std::map<std::string, std::uint32_t> listed;
     for (const OrvLightInfoOfC &record : list_lights().records) {
         if (expected.count(test_support::record_name(record)) == 1) {
@@ -68,9 +73,11 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueBlinkTheTimerAndFadingThePattern) {
     EXPECT_EQ(listed, expected);
 }
 
-// A machine with many triggers lists more than a page of them; the list is
-// read whole up to 64 KiB, and refused beyond.
+// A machine with many triggers lists more than a page of them, which sysfs
+// gives a page per read; the list is read whole up to 64 KiB, and refused
+// beyond.
 TEST_F(LedList, TriggerListsAreReadWholeUpTo64KiB) {
+    call_faults_cap_reads("/trigger", 4096);
     std::string many = "none";
     while (many.size() < 10000) {
         many += " phy0-tx phy1-rx kbd-shiftlock";

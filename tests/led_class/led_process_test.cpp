@@ -159,26 +159,50 @@ TEST_F(LedProcesses, LightctlListsAndSwitchesAGroupByItsName) {
 }
 
 // LIGHT_SERVICE_SIMULATED=1, and only that value, chooses the simulated device
-// over the folder that LIGHT_SERVICE_LEDS names.
-TEST_F(LedProcesses, OnlySimulatedOneChoosesTheSimulatedDevice) {
-    for (const char *value : {"1", "0", "yes", ""}) {
-        SCOPED_TRACE(value);
-        ::setenv("LIGHT_SERVICE_SIMULATED", value, 1);
-        const std::string listing = lightctl({"list"});
-        ::unsetenv("LIGHT_SERVICE_SIMULATED");
-        const bool simulated = std::string(value) == "1";
-        EXPECT_EQ(listing.find("notification") != std::string::npos, simulated) << listing;
-        EXPECT_EQ(listing.find("mmc0::") != std::string::npos, !simulated) << listing;
-    }
-
-    // With neither variable set, the machine's own LEDs answer, whatever they
-    // are, and never the simulated device.
+// over the folder that LIGHT_SERVICE_LEDS names; with no folder named, or an
+// empty name, the machine's own LEDs answer, whatever they are, and neither
+// the simulated device nor the working directory, here the fake folder.
+TEST_F(LedProcesses, TheVariablesChooseTheService) {
+    enum class Answers { simulated, folder, machine };
+    struct Case {
+        const char *simulated;  // nullptr: unset
+        const char *leds;       // nullptr: unset
+        Answers answers;
+    };
     const std::string folder = LedTree::leds();
-    ::unsetenv("LIGHT_SERVICE_LEDS");
-    const std::string listing = lightctl({"list"});
-    ::setenv("LIGHT_SERVICE_LEDS", folder.c_str(), 1);
-    EXPECT_EQ(listing.find("rear-camera-flas"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("mmc0::"), std::string::npos) << listing;
+    const std::vector<Case> cases = {
+        {"1", folder.c_str(), Answers::simulated},
+        {"1", nullptr, Answers::simulated},
+        {"0", folder.c_str(), Answers::folder},
+        {"yes", folder.c_str(), Answers::folder},
+        {"", folder.c_str(), Answers::folder},
+        {"10", folder.c_str(), Answers::folder},
+        {nullptr, folder.c_str(), Answers::folder},
+        {nullptr, nullptr, Answers::machine},
+        {nullptr, "", Answers::machine},
+        {"0", "", Answers::machine},
+    };
+    const auto set = [](const char *name, const char *value) {
+        if (value == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value, 1);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.simulated == nullptr ? "unset" : c.simulated) + ", " +
+                     (c.leds == nullptr ? "unset" : c.leds));
+        EXPECT_TRUE(test_support::in_child([&] {
+            ASSERT_EQ(::chdir(folder.c_str()), 0);
+            set("LIGHT_SERVICE_SIMULATED", c.simulated);
+            set("LIGHT_SERVICE_LEDS", c.leds);
+            const std::string listing = lightctl({"list"});
+            const bool simulated = listing.find("notification") != std::string::npos;
+            const bool fake = listing.find("mmc0::") != std::string::npos;
+            EXPECT_EQ(simulated, c.answers == Answers::simulated) << listing;
+            EXPECT_EQ(fake, c.answers == Answers::folder) << listing;
+        }));
+    }
 }
 
 bool as_unprivileged_user(const std::function<void()> &body) {
@@ -320,12 +344,13 @@ TEST_F(LedProcesses, ADelayFileRefusedForGoodIsPermissionDenied) {
 
 // A group's parts are written one after another: where the green part's
 // brightness is refused, the red part is switched, the green part's blink
-// ended, and the blue part untouched.
+// ended, and the blue part untouched, though it may be written.
 TEST_F(LedProcesses, AGroupRefusedPartWayKeepsTheWritesBefore) {
     tree_.add_trios();
     tree_.set("thingm0:green:led0", "trigger", "none [timer] heartbeat\n");
     const std::uint32_t id = test_support::listed_id("thingm0:rgb:led0");
-    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger"}) {
+    for (const char *attribute : {"thingm0:red:led0/brightness", "thingm0:green:led0/trigger",
+                                  "thingm0:blue:led0/brightness"}) {
         ::chmod((LedTree::root() + "/devices/" + attribute).c_str(), 0666);
     }
     mark();
@@ -369,9 +394,40 @@ TEST_F(LedProcesses, ARelativeFolderStaysWhereItWasFirstRead) {
     std::filesystem::remove_all(elsewhere);
 }
 
+// A relative folder read where the working directory has gone cannot be
+// made absolute, and is refused rather than read against whichever
+// directory is current later.
+TEST_F(LedProcesses, ARelativeFolderWhoseWorkingDirectoryIsGoneIsAnIoError) {
+    const std::string gone = LedTree::root() + "/gone";
+    std::filesystem::create_directories(gone + "/leds");
+    EXPECT_TRUE(test_support::in_child([gone] {
+        ASSERT_EQ(::chdir(gone.c_str()), 0);
+        std::filesystem::remove_all(gone);
+        ::setenv("LIGHT_SERVICE_LEDS", "leds", 1);
+        EXPECT_EQ(library_calls({"list", "cd", LedTree::root(), "list"}), "6\n6\n");
+    }));
+}
+
+// Where the real and the effective user differ, the folder is searched as
+// the effective one: here root's real user could search what the effective
+// user may only read.
+TEST_F(LedProcesses, TheFolderIsSearchedAsTheEffectiveUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to run as another effective user";
+    }
+    ::chmod(tree_.leds().c_str(), 0644);
+    EXPECT_TRUE(test_support::in_child([] {
+        ASSERT_EQ(::setresuid(0, 65534, 0), 0);
+        EXPECT_EQ(list_lights().status, LIGHT_SERVICE_PERMISSION_DENIED);
+    }));
+    ::chmod(tree_.leds().c_str(), 0755);
+    expect_unchanged();
+}
+
 // A setuid program, run by a user who points the variable at a folder of
-// theirs whose entry leads to a directory only root may reach: it ignores
-// the variable, and the files stay as they were.
+// theirs whose entry leads to a directory only root may reach, and asks for
+// the simulated device too: it ignores both variables, and the files stay as
+// they were.
 TEST_F(LedProcesses, APrivilegedProgramIgnoresTheFolderItIsLent) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to make the setuid-root copy of the program";
@@ -393,8 +449,17 @@ TEST_F(LedProcesses, APrivilegedProgramIgnoresTheFolderItIsLent) {
     std::filesystem::copy_file(on_path(command.front()), program);
     ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
     command.front() = program;
-    command.insert(command.end(), {"off", std::to_string(id)});
-    EXPECT_TRUE(as_unprivileged_user([&command] { EXPECT_EQ(output_of(command), "1\n"); }));
+    command.insert(command.end(), {"list", "off", std::to_string(id)});
+    // Neither the folder nor the simulated device: the machine's own LEDs,
+    // of which none has the id.
+    EXPECT_TRUE(as_unprivileged_user([&command] {
+        ::setenv("LIGHT_SERVICE_SIMULATED", "1", 1);
+        const std::string output = output_of(command);
+        EXPECT_EQ(output.find("lent"), std::string::npos) << output;
+        EXPECT_EQ(output.find("notification"), std::string::npos) << output;
+        EXPECT_TRUE(output.size() >= 3 && output.compare(output.size() - 3, 3, "\n1\n") == 0)
+            << output;
+    }));
     std::filesystem::remove(program);
     expect_unchanged();
 }
@@ -420,7 +485,21 @@ TEST_F(LedProcesses, CallsLeaveNoDescriptorOpen) {
     EXPECT_EQ(turn_off_light(rgb + 1), LIGHT_SERVICE_NO_SUCH_LIGHT);
     tree_.set("rgb:status", "multi_index", "red  green\n");
     EXPECT_EQ(turn_on_light(rgb, &orange), LIGHT_SERVICE_IO_ERROR);
+    // An attribute refused once open, for it is no regular file.
+    std::filesystem::remove(tree_.path("rgb:status", "trigger"));
+    std::filesystem::create_directory(tree_.path("rgb:status", "trigger"));
+    EXPECT_EQ(turn_off_light(rgb), LIGHT_SERVICE_IO_ERROR);
+    EXPECT_EQ(list_lights().status, LIGHT_SERVICE_OK);
     EXPECT_EQ(open_descriptors(), before);
+
+    // The folder refused once open, for the user may read it but not search it.
+    ::chmod(tree_.leds().c_str(), 0644);
+    EXPECT_TRUE(as_unprivileged_user([] {
+        const std::size_t before_refusal = open_descriptors();
+        EXPECT_EQ(list_lights().status, LIGHT_SERVICE_PERMISSION_DENIED);
+        EXPECT_EQ(open_descriptors(), before_refusal);
+    }));
+    ::chmod(tree_.leds().c_str(), 0755);
 }
 
 // A program started while a call holds the folder and an attribute open, as

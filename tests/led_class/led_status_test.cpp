@@ -3,6 +3,7 @@
 // the library's failure line.
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ using test_support::listed_id;
 using test_support::multi;
 using test_support::on;
 using test_support::steady;
+using test_support::unplug;
+using test_support::Writes;
 
 using LedStatus = LedClassTest;
 
@@ -42,8 +45,11 @@ constexpr const char *kOn = "turn_on_light failed, ret = ";
 constexpr const char *kMulti = "turn_on_multi_lights failed, ret = ";
 constexpr const char *kOff = "turn_off_light failed, ret = ";
 
+// Every LED with a trigger has one active, which a refused call leaves on.
 TEST_F(LedStatus, RefusedArgumentsWriteNothing) {
     tree_.add("gpio-led", {{"brightness", "0\n"}, {"max_brightness", "1\n"}});  // no trigger file
+    tree_.set("mmc0::", "trigger", "none mmc0 [timer] heartbeat\n");
+    tree_.set("rgb:status", "trigger", "none timer [heartbeat]\n");
     mark();
     const std::vector<Refused> cases = {
         {"unknown id, turn_on", nullptr, LIGHT_SERVICE_NO_SUCH_LIGHT, kOn, on(steady(0xFFFFFF))},
@@ -197,6 +203,140 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
         EXPECT_EQ(c.call(id), LIGHT_SERVICE_IO_ERROR);
         expect_failure_line(c.prefix, LIGHT_SERVICE_IO_ERROR);
         expect_files(c.changes);
+    }
+}
+
+// Calls of the C library failing as the kernel may fail them, which the fake
+// tree cannot: an interrupted call is made again, each error answers its
+// status, and what was written before it stays.
+TEST_F(LedStatus, EachFailingCallAnswersItsStatus) {
+    struct Fault {
+        call_faults_call call;
+        const char *suffix;  // of the path opened, read or written
+        int error;
+        int times = 1;
+        void (*before)() = nullptr;  // as the call fails
+    };
+    struct Failing {
+        const char *what;
+        Fault fault;
+        const char *led;
+        bool blinks;  // blinks the LED, or turns it off
+        std::int32_t status;
+        Writes writes;
+    };
+    const Writes act_off = {{"ACT/trigger", "none"}, {"ACT/brightness", "0"}};
+    const Writes mmc_blink = {{"mmc0::/brightness", "255"},
+                              {"mmc0::/trigger", "timer"},
+                              {"mmc0::/delay_on", "100"},
+                              {"mmc0::/delay_off", "200"}};
+    const std::vector<Failing> cases = {
+        {"the folder's open interrupted",
+         {CALL_FAULTS_OPEN, "/leds", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"max_brightness's open interrupted",
+         {CALL_FAULTS_OPEN, "ACT/max_brightness", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's open interrupted",
+         {CALL_FAULTS_OPEN, "ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's read interrupted",
+         {CALL_FAULTS_READ, "/ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"trigger's write interrupted",
+         {CALL_FAULTS_WRITE, "/ACT/trigger", EINTR},
+         "ACT",
+         false,
+         LIGHT_SERVICE_OK,
+         act_off},
+        {"the folder refused with EPERM",
+         {CALL_FAULTS_OPEN, "/leds", EPERM},
+         "ACT",
+         false,
+         LIGHT_SERVICE_PERMISSION_DENIED,
+         {}},
+        {"an attribute refused with EPERM",
+         {CALL_FAULTS_OPEN, "ACT/trigger", EPERM},
+         "ACT",
+         false,
+         LIGHT_SERVICE_PERMISSION_DENIED,
+         {}},
+        {"ENODEV from an LED still there",
+         {CALL_FAULTS_READ, "/ACT/trigger", ENODEV},
+         "ACT",
+         false,
+         LIGHT_SERVICE_IO_ERROR,
+         {}},
+        {"ENODEV reading from an LED gone",
+         {CALL_FAULTS_READ, "/ACT/trigger", ENODEV, 1, [] { unplug("ACT"); }},
+         "ACT",
+         false,
+         LIGHT_SERVICE_NO_SUCH_LIGHT,
+         {}},
+        {"an LED gone at its first write",
+         {CALL_FAULTS_OPEN, "mmc0::/brightness", ENODEV, 1, [] { unplug("mmc0::"); }},
+         "mmc0::",
+         false,
+         LIGHT_SERVICE_NO_SUCH_LIGHT,
+         {}},
+        {"an LED gone at its second write",
+         {CALL_FAULTS_OPEN, "ACT/brightness", ENODEV, 1, [] { unplug("ACT"); }},
+         "ACT",
+         false,
+         LIGHT_SERVICE_IO_ERROR,
+         {{"ACT/trigger", "none"}}},
+        // The kernel makes the delay files anew as the timer is set, and the
+        // rule gives them their group a moment later: refused with EACCES or
+        // EPERM until then.
+        {"delay_on refused with EPERM a while",
+         {CALL_FAULTS_OPEN, "mmc0::/delay_on", EPERM, 3},
+         "mmc0::",
+         true,
+         LIGHT_SERVICE_OK,
+         mmc_blink},
+        {"delay_off refused with EACCES a while",
+         {CALL_FAULTS_OPEN, "mmc0::/delay_off", EACCES, 3},
+         "mmc0::",
+         true,
+         LIGHT_SERVICE_OK,
+         mmc_blink},
+        {"brightness refused with EPERM once is not tried again",
+         {CALL_FAULTS_OPEN, "mmc0::/brightness", EPERM},
+         "mmc0::",
+         true,
+         LIGHT_SERVICE_PERMISSION_DENIED,
+         {}},
+    };
+    const LightEffect blink = blinking(0xFFFFFF, 100, 200);
+    for (const Failing &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        tree.set("mmc0::", "delay_on", "500\n");
+        tree.set("mmc0::", "delay_off", "500\n");
+        const std::uint32_t id = listed_id(c.led);
+        mark();
+        nivlo_stand_in::reset({});
+        call_faults_fail(c.fault.call, c.fault.suffix, c.fault.error, c.fault.times,
+                         c.fault.before);
+        EXPECT_EQ(c.blinks ? turn_on_light(id, &blink) : turn_off_light(id), c.status);
+        if (c.status == LIGHT_SERVICE_OK) {
+            EXPECT_TRUE(nivlo_stand_in::lines().empty());
+        } else {
+            expect_failure_line(c.blinks ? kOn : kOff, c.status);
+        }
+        expect_writes(c.writes);
     }
 }
 

@@ -2,7 +2,7 @@
 // udev reads it, with udev's substitutions, split into words and started
 // without a shell of udev's own, with the device's properties in its
 // environment. In a mount namespace of its own, a fake sysfs is mounted over
-// /sys and a group file that has the rule's group over /etc/group.
+// /sys and over /etc/group a group file whose group leds is the test's own.
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,39 +105,120 @@ int run_rule(const std::string &sys, const std::string &groups, const std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(UdevRule, TakesADevicePathWithSpacesAndShellSyntaxAsAPath) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to mount a fake sysfs over /sys in a namespace of its own";
-    }
-    const std::string root = test_support::LedTree::root() + "/udev";
-    const std::string sys = root + "/sys";
-    const std::string marker = root + "/command-ran";
-    const std::string devpath = "/devices/platform/odd name $(touch " + marker + ")/leds/led0";
-    fs::create_directories(sys + devpath);
-    // As the LED shows with the pattern trigger active.
-    for (const char *attribute : {"brightness", "trigger", "max_brightness", "pattern", "repeat"}) {
-        std::ofstream(sys + devpath + "/" + attribute) << "0\n";
-        ::chmod((sys + devpath + "/" + attribute).c_str(), 0644);
-    }
-    const std::string groups = root + "/group";
-    {
+// Where a fake sysfs and a group file for the rule are made.
+std::string fake_root() {
+    return test_support::LedTree::root() + "/udev";
+}
+
+class FakeSys {
+  public:
+    FakeSys() {
+        fs::create_directories(sys_);
+        // This machine's groups, but for a leds of its own, which would be
+        // found before the test's: where the package was installed, it is.
         std::ifstream system_groups("/etc/group");
-        std::ofstream(groups) << system_groups.rdbuf() << "leds:x:" << kLedsGroup << ":\n";
+        std::ofstream groups(groups_);
+        for (std::string line; std::getline(system_groups, line);) {
+            if (line.rfind("leds:", 0) != 0) {
+                groups << line << "\n";
+            }
+        }
+        groups << "leds:x:" << kLedsGroup << ":\n";
+    }
+    FakeSys(const FakeSys &) = delete;
+    FakeSys &operator=(const FakeSys &) = delete;
+    ~FakeSys() { fs::remove_all(root_); }
+
+    [[nodiscard]] const std::string &root() const { return root_; }
+    [[nodiscard]] const std::string &sys() const { return sys_; }
+
+    // Runs the rule's command for devpath; answers its exit status.
+    [[nodiscard]] int run(const std::string &devpath) const {
+        return run_rule(sys_, groups_, devpath);
     }
 
-    EXPECT_EQ(run_rule(sys, groups, devpath), 0);
+  private:
+    std::string root_ = fake_root();
+    std::string sys_ = root_ + "/sys";
+    std::string groups_ = root_ + "/group";
+};
+
+// An LED's directory with the attributes as the kernel makes them while the
+// pattern trigger is active: root's, mode 0644.
+constexpr std::array<const char *, 5> kAttributes = {"brightness", "trigger", "max_brightness",
+                                                    "pattern", "repeat"};
+
+void make_led(const std::string &directory) {
+    fs::create_directories(directory);
+    for (const char *attribute : kAttributes) {
+        std::ofstream(directory + "/" + attribute) << "0\n";
+        ::chown((directory + "/" + attribute).c_str(), 0, 0);
+        ::chmod((directory + "/" + attribute).c_str(), 0644);
+    }
+}
+
+// brightness, trigger, pattern and repeat as the rule leaves them (or as they
+// were), and max_brightness always untouched.
+void expect_led(const std::string &directory, bool given) {
+    for (const char *attribute : kAttributes) {
+        const bool changed = given && std::string(attribute) != "max_brightness";
+        struct stat info {};
+        ASSERT_EQ(::stat((directory + "/" + attribute).c_str(), &info), 0) << attribute;
+        EXPECT_EQ(info.st_gid, changed ? kLedsGroup : 0U) << attribute;
+        EXPECT_EQ(info.st_mode & 0777, changed ? 0664U : 0644U) << attribute;
+    }
+}
+
+bool is_root() {
+    return ::geteuid() == 0;
+}
+constexpr const char *kNeedsRoot =
+    "needs root, to mount a fake sysfs over /sys in a namespace of its own";
+
+TEST(UdevRule, TakesADevicePathWithSpacesAndShellSyntaxAsAPath) {
+    if (!is_root()) {
+        GTEST_SKIP() << kNeedsRoot;
+    }
+    const FakeSys fake;
+    const std::string marker = fake.root() + "/command-ran";
+    const std::string devpath = "/devices/platform/odd name $(touch " + marker + ")/leds/led0";
+    make_led(fake.sys() + devpath);
+
+    EXPECT_EQ(fake.run(devpath), 0);
 
     EXPECT_FALSE(fs::exists(marker)) << "the shell ran a command of the device path";
-    for (const char *attribute : {"brightness", "trigger", "pattern", "repeat"}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((sys + devpath + "/" + attribute).c_str(), &info), 0);
-        EXPECT_EQ(info.st_gid, kLedsGroup) << attribute;
-        EXPECT_EQ(info.st_mode & 0777, 0664U) << attribute;
+    expect_led(fake.sys() + devpath, true);
+}
+
+// The kernel sends only paths below /devices, but the rule runs as root: a
+// path that leads elsewhere, in /sys or out of it, changes nothing there.
+TEST(UdevRule, RefusesADevicePathOutsideTheDevices) {
+    if (!is_root()) {
+        GTEST_SKIP() << kNeedsRoot;
     }
-    struct stat untouched {};
-    ASSERT_EQ(::stat((sys + devpath + "/max_brightness").c_str(), &untouched), 0);
-    EXPECT_EQ(untouched.st_mode & 0777, 0644U);
-    fs::remove_all(root);
+    struct Case {
+        std::string devpath;
+        std::string reached;  // below the fake root, where /sys is "sys"
+        bool given;
+    };
+    const std::string outside = fake_root() + "/outside";
+    const std::vector<Case> cases = {
+        {"/devices/platform/leds-gpio/leds/led0", "sys/devices/platform/leds-gpio/leds/led0", true},
+        {"/devices/platform/a..b/leds/led0", "sys/devices/platform/a..b/leds/led0", true},
+        {"/.." + outside, "outside", false},
+        {"/devices/../.." + outside, "outside", false},
+        {"/devices/platform/../../outside", "sys/outside", false},
+        {"/devices/platform/leds/..", "sys/devices/platform", false},
+        {"/class/leds/led0", "sys/class/leds/led0", false},
+        {"/devicesx/led0", "sys/devicesx/led0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.devpath);
+        const FakeSys fake;
+        make_led(fake.root() + "/" + c.reached);
+        EXPECT_EQ(fake.run(c.devpath), c.given ? 0 : 1);
+        expect_led(fake.root() + "/" + c.reached, c.given);
+    }
 }
 
 }  // namespace

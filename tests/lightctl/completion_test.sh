@@ -15,6 +15,7 @@ for name in input0::capslock input0::numlock platform::micmute-led; do
     echo 1 >"$leds/$name/max_brightness"
 done
 export LIGHT_SERVICE_LEDS=$leds
+unset LIGHT_SERVICE_SIMULATED
 
 # shellcheck source=/dev/null
 . "$completion"

@@ -2,16 +2,51 @@
 # Runs light-ffi's maintainer scripts alone, as dpkg would, with stand-ins for
 # getent, addgroup and udevadm that record how they were called, in a mount
 # namespace whose /run holds udev's control socket only where a case says
-# udev runs. Each case gives the script and its argument, whether the group
-# leds is there, whether udev runs and how udevadm ends, and the calls it
-# expects; every case must end with status 0, since neither a missing udev
-# nor a failing one may fail the installation. Needs root, for the namespace.
+# udev runs, with fake LEDs at /sys/class/leds, some of whose attributes the
+# rule gave to the group leds, and a group file whose leds is the check's.
+# Each case gives the script and its argument, whether the group leds is
+# there, whether udev runs and how udevadm ends, the calls it expects, and
+# whether the LEDs' attributes are to be the kernel's again or kept as they
+# were; every case must end with status 0, since neither a missing udev nor
+# a failing one may fail the installation. Needs root, for the namespace.
 #
 # usage: check_maintainer_scripts.sh
 set -euo pipefail
-scripts=$(cd "$(dirname "$0")/../../packaging/debian" && pwd)
+checks=$(cd "$(dirname "$0")" && pwd)
+scripts=$(cd "$checks/../../packaging/debian" && pwd)
+. "$checks/fake_leds.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The group leds is 4242 here; 4343 is a group of someone else's.
+grep -v '^leds:' /etc/group >"$work/group"
+echo 'leds:x:4242:' >>"$work/group"
+
+# The fake LEDs as the rule leaves them, which are not all the rule's: each
+# file's path below the folder, group and mode.
+make_leds() {
+    rm -rf "$work/leds"
+    make_fake_leds "$work/leds"
+    printf '500\n' >"$work/leds/status:rgb/delay_on"
+    chown -R 0:0 "$work/leds"
+    chmod 644 "$work/leds"/*/*
+    for file in status:rgb/brightness status:rgb/trigger status:rgb/multi_intensity \
+        status:rgb/delay_on status:rgb/max_brightness input0::capslock/brightness; do
+        chgrp 4242 "$work/leds/$file"
+        chmod 664 "$work/leds/$file"
+    done
+    chgrp 4343 "$work/leds/input0::capslock/brightness"
+}
+leds_state() { (cd "$work/leds" && stat -c '%n %g %a' -- */* | sort | paste -s -d ';'); }
+make_leds
+# shellcheck disable=SC2034 # check reads it by name
+kept=$(leds_state)
+# The rule's attributes of the group leds back to root's 0644; the rule's
+# max_brightness of that group and the brightness of another group kept.
+restored='input0::capslock/brightness 4343 664;input0::capslock/max_brightness 0 644'
+restored+=';input0::capslock/trigger 0 644;status:rgb/brightness 0 644;status:rgb/delay_on 0 644'
+restored+=';status:rgb/max_brightness 4242 664;status:rgb/multi_index 0 644'
+restored+=';status:rgb/multi_intensity 0 644;status:rgb/trigger 0 644'
 
 mkdir "$work/bin"
 for command in getent addgroup udevadm; do
@@ -28,24 +63,35 @@ done
 
 failures=0
 # Usage: check SCRIPT ARGUMENT GROUP_THERE UDEV_RUNS UDEVADM_STATUS EXPECTED_CALLS
+#              restored|kept
 check() {
     local script=$1 argument=$2 group=$3 udev=$4 udevadm=$5 expected=$6 calls status=0
+    local leds=${!7} state
     : >"$work/calls"
+    make_leds
     # shellcheck disable=SC2016 # expanded by the inner shell
     GROUP_THERE=$group UDEVADM_STATUS=$udevadm PATH="$work/bin:$PATH" \
         unshare --mount --propagation private sh -c '
             set -e
             mount -t tmpfs tmpfs /run
+            if [ ! -d /sys/class/leds ]; then
+                mount -t tmpfs tmpfs /sys/class
+                mkdir /sys/class/leds
+            fi
+            mount --bind "$4/leds" /sys/class/leds
+            mount --bind "$4/group" /etc/group
             if [ "$1" = yes ]; then
                 mkdir /run/udev
                 python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"/run/udev/control\")"
             fi
-            exec sh "$2" "$3"' sh "$udev" "$scripts/$script" "$argument" 2>"$work/stderr" ||
-        status=$?
+            exec sh "$2" "$3"' sh "$udev" "$scripts/$script" "$argument" "$work" \
+        2>"$work/stderr" || status=$?
     calls=$(paste -s -d ';' "$work/calls")
-    if [ "$status" -ne 0 ] || [ "$calls" != "$expected" ]; then
+    state=$(leds_state)
+    if [ "$status" -ne 0 ] || [ "$calls" != "$expected" ] || [ "$state" != "$leds" ]; then
         echo "FAILED: $script $argument (group there: $group, udev: $udev, udevadm: $udevadm)" \
-            "ended $status with the calls '$calls', not 0 with '$expected'" >&2
+            "ended $status with the calls '$calls', not 0 with '$expected'," \
+            "and left the LEDs' files as '$state', not $7: '$leds'" >&2
         cat "$work/stderr" >&2
         failures=$((failures + 1))
     fi
@@ -53,19 +99,20 @@ check() {
 
 reload='udevadm control --reload'
 trigger='udevadm trigger --subsystem-match=leds --action=change'
-check postinst configure no no 0 'getent group leds;addgroup --quiet --system leds'
-check postinst configure yes no 0 'getent group leds'
-check postinst configure no yes 0 "getent group leds;addgroup --quiet --system leds;$reload;$trigger"
-check postinst configure yes yes 1 "getent group leds;$reload;$trigger"
-check postinst abort-upgrade no yes 0 ''
-check postrm remove yes yes 0 "$reload"
-check postrm remove yes yes 1 "$reload"
-check postrm remove yes no 0 ''
-check postrm purge yes yes 0 ''
-check postrm upgrade yes yes 0 ''
+check postinst configure no no 0 'getent group leds;addgroup --quiet --system leds' kept
+check postinst configure yes no 0 'getent group leds' kept
+check postinst configure no yes 0 "getent group leds;addgroup --quiet --system leds;$reload;$trigger" kept
+check postinst configure yes yes 1 "getent group leds;$reload;$trigger" kept
+check postinst abort-upgrade no yes 0 '' kept
+check postrm remove yes yes 0 "$reload" restored
+check postrm remove yes yes 1 "$reload" restored
+check postrm remove yes no 0 '' restored
+check postrm purge yes yes 0 '' kept
+check postrm upgrade yes yes 0 '' kept
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures cases of the maintainer scripts failed" >&2
     exit 1
 fi
-echo "the maintainer scripts make the group when it is missing and ask udev only where it runs"
+echo "the maintainer scripts make the group when it is missing, ask udev only where it runs," \
+    "and give the LEDs' attributes back on removal"

@@ -52,6 +52,7 @@ class TemporaryRoot {
         // Open to every user, for the test that runs as an unprivileged one.
         ::chmod(path_.c_str(), 0755);
         ::setenv("LIGHT_SERVICE_LEDS", (path_ + "/leds").c_str(), 1);
+        ::unsetenv("LIGHT_SERVICE_SIMULATED");  // which would win over the folder
     }
     TemporaryRoot(const TemporaryRoot &) = delete;
     TemporaryRoot &operator=(const TemporaryRoot &) = delete;

@@ -19,7 +19,8 @@ using Attributes = std::map<std::string, std::string>;
 class LedTree {
   public:
     // Points LIGHT_SERVICE_LEDS at the process's folder, first emptied, and
-    // fills it with the LEDs of standard_leds(); run before any call.
+    // fills it with the LEDs of standard_leds(); run before any call. Unsets
+    // LIGHT_SERVICE_SIMULATED, which would win over the folder.
     LedTree();
     LedTree(const LedTree &) = delete;
     LedTree &operator=(const LedTree &) = delete;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/call_faults.h"
 #include "support/led_tree.hpp"
 
 namespace test_support {
@@ -24,10 +25,24 @@ WriteOrder::WriteOrder() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         }
         leds_[watch] = entry.path().filename().string();
     }
+    call_faults_record_writes((LedTree::root() + "/devices/").c_str());
 }
 
 WriteOrder::~WriteOrder() {
+    call_faults_record_writes("");
     ::close(fd_);
+}
+
+std::vector<std::pair<std::string, std::string>> WriteOrder::calls() {
+    std::vector<std::pair<std::string, std::string>> calls;
+    for (std::size_t i = 0; i < call_faults_writes(); ++i) {
+        const char *path = nullptr;
+        const char *bytes = nullptr;
+        std::size_t size = 0;
+        call_faults_written(i, &path, &bytes, &size);
+        calls.emplace_back(path, std::string(bytes, size));
+    }
+    return calls;
 }
 
 std::vector<std::string> WriteOrder::take() {
