@@ -146,7 +146,7 @@ class FakeSys {
 // An LED's directory with the attributes as the kernel makes them while the
 // pattern trigger is active: root's, mode 0644.
 constexpr std::array<const char *, 5> kAttributes = {"brightness", "trigger", "max_brightness",
-                                                    "pattern", "repeat"};
+                                                     "pattern", "repeat"};
 
 void make_led(const std::string &directory) {
     fs::create_directories(directory);
