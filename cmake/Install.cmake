@@ -9,21 +9,62 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-option(LIGHT_FFI_INSTALL_STAND_INS
-    "Also install the light service and log service stand-ins, for hosts without the platform"
-    OFF)
+# LIGHT_FFI_INSTALL_STAND_INS is the option's former name, still taken for
+# this release: on a Linux machine the light service it installs is the one
+# over the kernel's LEDs, no stand-in.
+set(host_services_help
+    "Also install the host light service and log service libraries, for machines without the platform's own")
+if(DEFINED LIGHT_FFI_INSTALL_STAND_INS)
+    message(DEPRECATION "LIGHT_FFI_INSTALL_STAND_INS is deprecated and will be removed: "
+        "use LIGHT_FFI_INSTALL_HOST_SERVICES")
+    set(LIGHT_FFI_INSTALL_HOST_SERVICES "${LIGHT_FFI_INSTALL_STAND_INS}"
+        CACHE BOOL "${host_services_help}" FORCE)
+    unset(LIGHT_FFI_INSTALL_STAND_INS CACHE)
+endif()
+option(LIGHT_FFI_INSTALL_HOST_SERVICES "${host_services_help}" OFF)
 
 install(TARGETS light_ffi LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 install(FILES ffi/include/light_ffi.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
     COMPONENT development)
 
+# The prefix is known only at install time, where --prefix may give another:
+# the package files below are filled in twice, all but the prefix now, the
+# prefix when installing.
+set(prefix_at_install "@CMAKE_INSTALL_PREFIX@")
+function(configure_at_install template file)
+    configure_file("${template}" "${file}.in" @ONLY)
+    install(CODE "configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/${file}.in\"
+        \"${CMAKE_CURRENT_BINARY_DIR}/${file}\" @ONLY)" COMPONENT development)
+endfunction()
+
+# GNUInstallDirs takes an absolute library or include folder as well as one
+# under the prefix. Each file below names the folders of an install as
+# `base/folder` where the folder is under the prefix, and as the folder
+# itself where it is absolute.
+function(light_ffi_install_path variable base folder)
+    if(IS_ABSOLUTE "${folder}")
+        set(${variable} "${folder}" PARENT_SCOPE)
+    else()
+        set(${variable} "${base}/${folder}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 # The CMake package is written by hand rather than exported: an export would
 # have to name the stand-ins the library was linked with, while a device has the
-# platform's own libraries in their place. It finds the prefix from its own
-# place, so a prefix given at install time or moved afterwards is still right.
+# platform's own libraries in their place. Installed under the prefix, it
+# finds the prefix from its own place, so a prefix moved after the install is
+# still right; in an absolute library folder, it names the prefix it was
+# installed into.
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/light_ffi")
-file(RELATIVE_PATH package_to_prefix "/${package_dir}" "/")
-configure_file(cmake/light_ffiConfig.cmake.in light_ffiConfig.cmake @ONLY)
+if(IS_ABSOLUTE "${package_dir}")
+    set(package_prefix "${prefix_at_install}")
+else()
+    file(RELATIVE_PATH package_to_prefix "/${package_dir}" "/")
+    set(package_prefix "\${CMAKE_CURRENT_LIST_DIR}/${package_to_prefix}")
+endif()
+light_ffi_install_path(package_libdir "\${light_ffi_prefix}" "${CMAKE_INSTALL_LIBDIR}")
+light_ffi_install_path(package_includedir "\${light_ffi_prefix}" "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_at_install(cmake/light_ffiConfig.cmake.in light_ffiConfig.cmake)
 write_basic_package_version_file(light_ffiConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES
     "${CMAKE_CURRENT_BINARY_DIR}/light_ffiConfig.cmake"
@@ -31,16 +72,14 @@ install(FILES
     DESTINATION "${package_dir}" COMPONENT development)
 
 # light_ffi.pc names its prefix outright, so that pkg-config can drop system
-# directories from its flags. The prefix is known only at install time: the
-# file is filled in twice, all but the prefix now, the prefix when installing.
-set(prefix_at_install "@CMAKE_INSTALL_PREFIX@")
-configure_file(cmake/light_ffi.pc.in light_ffi.pc.in @ONLY)
-install(CODE "configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/light_ffi.pc.in\"
-    \"${CMAKE_CURRENT_BINARY_DIR}/light_ffi.pc\" @ONLY)" COMPONENT development)
+# directories from its flags.
+light_ffi_install_path(pc_libdir "\${prefix}" "${CMAKE_INSTALL_LIBDIR}")
+light_ffi_install_path(pc_includedir "\${prefix}" "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_at_install(cmake/light_ffi.pc.in light_ffi.pc)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/light_ffi.pc"
     DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT development)
 
-if(LIGHT_FFI_INSTALL_STAND_INS)
+if(LIGHT_FFI_INSTALL_HOST_SERVICES)
     install(TARGETS light_service nivlo LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
     install(FILES
         service/include/light_service.h

@@ -2,12 +2,9 @@
 # in the GNUInstallDirs places of the prefix. The library's manual page comes
 # along: it is the short form of docs/contract.md.
 #
-# The installed lightctl (lightctl_installed) finds the library by a run path
-# relative to its own place, so a prefix given at install time or moved
-# afterwards is still right. The library's own run path then finds the
-# stand-ins beside it.
-file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
-set_target_properties(lightctl_installed PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+# The installed lightctl (lightctl_installed) carries the library and the
+# host services in itself, so it needs no run path and starts in any install,
+# with or without the host services' libraries beside the library.
 install(TARGETS lightctl_installed RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 install(FILES man/lightctl.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

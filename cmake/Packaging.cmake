@@ -14,9 +14,9 @@ if(NOT LIGHT_FFI_DEB_PACKAGES)
     return()
 endif()
 
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT LIGHT_FFI_INSTALL_STAND_INS)
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT LIGHT_FFI_INSTALL_HOST_SERVICES)
     message(FATAL_ERROR "The Debian packages need CMAKE_INSTALL_PREFIX=/usr and "
-        "LIGHT_FFI_INSTALL_STAND_INS=ON, as the package presets set them")
+        "LIGHT_FFI_INSTALL_HOST_SERVICES=ON, as the package presets set them")
 endif()
 
 # Debian's multiarch library folder, which GNUInstallDirs gives a native build

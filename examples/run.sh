@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs light_ffi with the stand-ins into a temporary prefix, then builds the
-# two C example programs against that prefix alone, one through the CMake
-# package and one through pkg-config, and runs them and the Python example
-# against it. Exits non-zero on the first fault.
+# Installs light_ffi with the host services into a temporary prefix, then
+# builds the two C example programs against that prefix alone, one through
+# the CMake package and one through pkg-config, and runs them and the Python
+# example against it. Then the same for an install whose library folder is
+# absolute, outside the prefix, as GNUInstallDirs allows. Exits non-zero on
+# the first fault.
 set -euo pipefail
 examples=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$examples")
@@ -17,45 +19,69 @@ awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source_d
     >"$work/readme_example.c"
 diff -u "$examples/lights.c" "$work/readme_example.c"
 
-# Install, then remove the build tree, so that nothing below can reach it.
+# Installed into the prefix, the library folder under it as GNUInstallDirs
+# gives it; then, from the same build configured again, into a second prefix
+# with the library folder elsewhere. The build tree goes then, so that nothing
+# below can reach it.
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DLIGHT_FFI_INSTALL_STAND_INS=ON
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DLIGHT_FFI_INSTALL_HOST_SERVICES=ON
 cmake --build "$work/build"
 cmake --install "$work/build" --prefix "$prefix"
+absolute_libdir=$work/elsewhere/lib
+cmake "$work/build" -DCMAKE_INSTALL_LIBDIR="$absolute_libdir" >/dev/null
+cmake --build "$work/build"
+cmake --install "$work/build" --prefix "$work/prefix_absolute_libdir"
 rm -rf "$work/build"
-# The stand-ins bring the udev rule for real LEDs with them.
-test -f "$prefix/lib/udev/rules.d/70-light-service-leds.rules"
 
-# Built through pkg-config, as a Makefile would; the rpath lets it run from the
-# prefix without LD_LIBRARY_PATH.
-export PKG_CONFIG_PATH
-PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name light_ffi.pc)")
-libdir=$(pkg-config --variable=libdir light_ffi)
-# shellcheck disable=SC2046 # pkg-config's flags are meant to be split
-"${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags light_ffi) \
-    "$examples/lights.c" $(pkg-config --libs light_ffi) -Wl,-rpath,"$libdir" -o "$work/lights"
+# The examples built and run against the install whose library folder is
+# LIBDIR, its headers under PREFIX/include.
+# Usage: check_install PREFIX LIBDIR
+check_install() {
+    local prefix=$1 libdir=$2
+    echo "== installed into $prefix, the library in $libdir"
+    # The host services bring the udev rule for real LEDs with them.
+    test -f "$prefix/lib/udev/rules.d/70-light-service-leds.rules"
+    # Every run path of the install is absolute or starts at $ORIGIN; the
+    # installed lightctl, which carries the library in itself, has none.
+    sh "$source_dir/tests/elf/check_run_paths.sh" readelf "$prefix"
+    sh "$source_dir/tests/elf/check_run_paths.sh" readelf "$libdir"
+    if readelf -d "$prefix/bin/lightctl" | grep -q -E '\((RPATH|RUNPATH)\)'; then
+        echo "the installed lightctl has a run path" >&2
+        exit 1
+    fi
 
-# Built through find_package(light_ffi CONFIG).
-cmake -S "$examples/find_package" -B "$work/colour_zones" -G Ninja \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "$work/colour_zones"
+    # Built through pkg-config, as a Makefile would; the rpath lets it run from the
+    # prefix without LD_LIBRARY_PATH. The file gives the folders of the install.
+    export PKG_CONFIG_PATH=$libdir/pkgconfig
+    [ "$(pkg-config --variable=libdir light_ffi)" = "$libdir" ]
+    [ "$(pkg-config --variable=includedir light_ffi)" = "$prefix/include" ]
+    # shellcheck disable=SC2046 # pkg-config's flags are meant to be split
+    "${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags light_ffi) \
+        "$examples/lights.c" $(pkg-config --libs light_ffi) -Wl,-rpath,"$libdir" -o "$work/lights"
 
-# Both record the library by its SONAME, the installed file's name, and run
-# with nothing but the prefix to load from, on the simulated device.
-for program in "$work/lights" "$work/colour_zones/colour_zones"; do
-    readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
-    echo "\$ $(basename "$program")"
-    env -u LD_LIBRARY_PATH "$program"
-done
+    # Built through find_package(light_ffi CONFIG), found where CMake looks
+    # under the prefix path given: the CMake package is in the library folder.
+    rm -rf "$work/colour_zones"
+    cmake -S "$examples/find_package" -B "$work/colour_zones" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$(dirname "$libdir")" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --build "$work/colour_zones"
 
-# The Python example loads the installed library through ctypes.
-echo "\$ lights.py"
-env -u LD_LIBRARY_PATH python3 -B "$examples/lights.py" "$libdir/liblight_ffi.z.so"
+    # Both record the library by its SONAME, the installed file's name, and run
+    # with nothing but the prefix to load from, on the simulated device.
+    for program in "$work/lights" "$work/colour_zones/colour_zones"; do
+        readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
+        echo "\$ $(basename "$program")"
+        env -u LD_LIBRARY_PATH "$program"
+    done
 
-# An error inside its callback reaches the caller as itself, and the library
-# sees a failing result, for which it writes its line.
-callback_failure=$(env -u LD_LIBRARY_PATH python3 -B - "$examples" "$libdir/liblight_ffi.z.so" \
-    2>&1 <<'PYTHON'
+    # The Python example loads the installed library through ctypes.
+    echo "\$ lights.py"
+    env -u LD_LIBRARY_PATH python3 -B "$examples/lights.py" "$libdir/liblight_ffi.z.so"
+
+    # An error inside its callback reaches the caller as itself, and the library
+    # sees a failing result, for which it writes its line.
+    callback_failure=$(env -u LD_LIBRARY_PATH python3 -B - "$examples" "$libdir/liblight_ffi.z.so" \
+        2>&1 <<'PYTHON'
 import sys
 
 sys.path.insert(0, sys.argv[1])
@@ -72,10 +98,14 @@ try:
 except RuntimeError as error:
     print(f"raised: {error}")
 PYTHON
-)
-if ! grep -q '^raised: copy failed$' <<<"$callback_failure" ||
-    ! grep -q 'alloc_c_mem failed' <<<"$callback_failure"; then
-    echo "lights.py: an error in its callback did not fail the listing:" >&2
-    echo "$callback_failure" >&2
-    exit 1
-fi
+    )
+    if ! grep -q '^raised: copy failed$' <<<"$callback_failure" ||
+        ! grep -q 'alloc_c_mem failed' <<<"$callback_failure"; then
+        echo "lights.py: an error in its callback did not fail the listing:" >&2
+        echo "$callback_failure" >&2
+        exit 1
+    fi
+}
+
+check_install "$prefix" "$(dirname "$(find "$prefix" -name liblight_ffi.z.so)")"
+check_install "$work/prefix_absolute_libdir" "$absolute_libdir"

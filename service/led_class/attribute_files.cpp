@@ -61,8 +61,10 @@ ReadResult read_attribute(int folder, const std::string &path, std::size_t limit
     // A read that gives less than it was asked for is the end: an attribute
     // gives all it holds, up to what is asked, in one read, so a number or a
     // list of parts takes one read and no second one to find the end.
+    // The chunk is not zeroed, which cost more than reading a number: read
+    // fills what it gives, and only that is taken.
     ReadResult result;
-    std::array<char, 4096> chunk{};
+    std::array<char, 4096> chunk;
     for (;;) {
         const std::size_t wanted = std::min(chunk.size(), limit + 1 - result.text.size());
         const ssize_t got = ::read(fd.get(), chunk.data(), wanted);

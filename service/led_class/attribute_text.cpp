@@ -1,17 +1,26 @@
 #include "attribute_text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace led_class {
 namespace {
 
-bool is_word_byte(char c) {
-    return c > ' ' && c < '\x7F' && c != '[' && c != ']';
-}
+// Whether each byte may be in a word, looked up rather than tested byte by
+// byte: a listing reads a trigger list of some 500 bytes for each LED.
+constexpr std::array<bool, 256> kWordBytes = [] {
+    std::array<bool, 256> word_bytes{};
+    for (int c = '!'; c < 0x7F; ++c) {
+        word_bytes[static_cast<std::size_t>(c)] = c != '[' && c != ']';
+    }
+    return word_bytes;
+}();
 
 bool is_word(std::string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), is_word_byte);
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return kWordBytes[static_cast<unsigned char>(c)];
+    });
 }
 
 // The text without its one trailing newline and then its one trailing space.
@@ -25,17 +34,31 @@ std::string_view list_body(std::string_view text) {
     return text;
 }
 
-// The text split at each space, every piece kept, empty ones too.
-std::vector<std::string_view> split(std::string_view text) {
-    std::vector<std::string_view> pieces;
+// Hands visit each piece of the text split at each space, every piece, empty
+// ones too, until visit returns false; returns whether it never did. No list
+// of the pieces is made: a trigger list holds some fifty of them.
+template <typename Visit>
+bool each_piece(std::string_view text, Visit visit) {
     for (std::size_t start = 0;;) {
         const std::size_t space = text.find(' ', start);
-        pieces.push_back(text.substr(start, space - start));
+        if (!visit(text.substr(start, space - start))) {
+            return false;
+        }
         if (space == std::string_view::npos) {
-            return pieces;
+            return true;
         }
         start = space + 1;
     }
+}
+
+// The text split at each space, every piece kept, empty ones too.
+std::vector<std::string_view> split(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    each_piece(text, [&pieces](std::string_view piece) {
+        pieces.push_back(piece);
+        return true;
+    });
+    return pieces;
 }
 
 std::optional<std::uint32_t> parse_digits(std::string_view digits) {
@@ -77,22 +100,23 @@ std::optional<std::vector<std::string_view>> parse_words(std::string_view text) 
 std::optional<TriggerList> parse_trigger_list(std::string_view text) {
     TriggerList list;
     bool active_seen = false;
-    for (std::string_view word : split(list_body(text))) {
+    const bool valid = each_piece(list_body(text), [&](std::string_view word) {
         if (word.size() >= 2 && word.front() == '[' && word.back() == ']') {
             if (active_seen) {
-                return std::nullopt;
+                return false;
             }
             active_seen = true;
             word = word.substr(1, word.size() - 2);
             list.other_than_none_active = word != "none";
         }
         if (!is_word(word)) {
-            return std::nullopt;
+            return false;
         }
         list.has_timer = list.has_timer || word == "timer";
         list.has_pattern = list.has_pattern || word == "pattern";
-    }
-    return list;
+        return true;
+    });
+    return valid ? std::optional(list) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint32_t>> parse_numbers(std::string_view text, std::size_t count) {

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# lightctl as a user of a Linux machine meets it: built and installed with the
-# stand-ins into a fresh prefix, then run from there with no variable set, in
-# a private mount namespace whose /sys/class/leds is a fake LED folder, and
-# then with no /sys/class/leds. Its manual pages and its completion are
-# checked as installed. Needs root, for the namespace; exits non-zero on the
-# first fault.
+# lightctl as a user of a Linux machine meets it: built and installed as the
+# default install has it, without the host services' libraries, into a fresh
+# prefix, then run from there with no variable set, in a private mount
+# namespace whose /sys/class/leds is a fake LED folder, also setuid and with
+# a file capability, and then with no /sys/class/leds. Its manual pages and
+# its completion are checked as installed, and the former name of the option
+# that installs the host services is still taken. Needs root, for the
+# namespace and the privileges; exits non-zero on the first fault.
 #
 # usage: installed_test.sh
 set -euo pipefail
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
 
 # The checks, run inside the namespace: installed_test.sh inside PREFIX.
 if [[ ${1-} == inside ]]; then
@@ -18,11 +25,6 @@ if [[ ${1-} == inside ]]; then
         env -u LIGHT_SERVICE_LEDS -u LIGHT_SERVICE_SIMULATED -u LD_LIBRARY_PATH \
             "$prefix/bin/lightctl" "$@"
     }
-    fail() {
-        echo "FAILED: $*" >&2
-        exit 1
-    }
-
     listing=$(run list) || fail "lightctl list exits $?"
     for shown in input2:rgb:indic tpacpi::kbd_back 'say "hi"' 'back\\slash' 'ctl\x01\x1F' \
         'caf\xC3\xA9' '\xFF\xFE-raw'; do
@@ -57,6 +59,22 @@ assert all(light["capabilities"] == [] and light["zones"] == 1 for light in ligh
         echo "${COMPREPLY[*]}"' completion "$prefix/share/bash-completion/completions/lightctl")
     [[ $completed == "tpacpi::kbd_back" ]] || fail "the completion offers '$completed'"
 
+    # Privileged, it starts all the same: the loader then ignores a run path
+    # relative to the program's place, and lightctl needs none. Run by nobody,
+    # setuid root, then with a file capability.
+    privileged() {
+        env -u LIGHT_SERVICE_LEDS -u LIGHT_SERVICE_SIMULATED -u LD_LIBRARY_PATH \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups "$prefix/bin/lightctl" "$@"
+    }
+    chmod 4755 "$prefix/bin/lightctl"
+    listing=$(privileged list) || fail "a setuid lightctl exits $?"
+    grep -qF '  tpacpi::kbd_back' <<<"$listing" || fail "a setuid lightctl lists: $listing"
+    chmod 755 "$prefix/bin/lightctl"
+    setcap cap_dac_override+ep "$prefix/bin/lightctl"
+    listing=$(privileged list) || fail "lightctl with a file capability exits $?"
+    grep -qF '  tpacpi::kbd_back' <<<"$listing" || fail "lightctl with a file capability lists: $listing"
+    setcap -r "$prefix/bin/lightctl"
+
     # A machine without /sys/class/leds has no lights.
     mount -t tmpfs empty /sys/class
     listing=$(run list) || fail "lightctl list without $leds exits $?"
@@ -72,22 +90,31 @@ fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The privileged lightctl runs as nobody, who must reach it.
+chmod 755 "$work"
 prefix=$work/prefix
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DLIGHT_FFI_INSTALL_STAND_INS=ON \
-    >/dev/null
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$prefix" >/dev/null
+installed_services=$(find "$prefix" -name 'liblight_service.so*' -o -name 'libnivlo.so*')
+[[ -z $installed_services ]] || fail "the default install puts in $installed_services"
+
+# The option's former name still installs the host services, and says that
+# it is deprecated.
+configured=$(cmake "$work/build" -DLIGHT_FFI_INSTALL_STAND_INS=ON 2>&1)
+grep -q 'LIGHT_FFI_INSTALL_STAND_INS is deprecated' <<<"$configured" ||
+    fail "LIGHT_FFI_INSTALL_STAND_INS is taken without a word: $configured"
+cmake --install "$work/build" --prefix "$work/with_services" >/dev/null
+[[ -n $(find "$work/with_services" -name liblight_service.so) ]] ||
+    fail "LIGHT_FFI_INSTALL_STAND_INS=ON installs no light service"
 rm -rf "$work/build"
 
 # Both manual pages show under man, from where they are installed.
 for page in man1/lightctl.1:LIGHTCTL man3/light_ffi.3:LIGHT_FFI; do
     shown=$(man -l "$prefix/share/man/${page%%:*}" 2>&1)
-    grep -q "^${page##*:}(" <<<"$shown" || {
-        echo "FAILED: man -l shows no ${page%%:*}: $shown" >&2
-        exit 1
-    }
+    grep -q "^${page##*:}(" <<<"$shown" || fail "man -l shows no ${page%%:*}: $shown"
 done
 
 # Names the kernel could give: longer than 16 bytes, and holding quotes,

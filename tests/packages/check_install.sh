@@ -94,9 +94,10 @@ if [ "$gid" -ge 1000 ]; then
 fi
 
 # The libraries are found where the package put them (the loader may name
-# /lib, which is /usr/lib), with no run path.
+# /lib, which is /usr/lib), with no run path. lightctl, which carries the
+# library and the host services in itself, loads the C library alone.
 ldd "/usr/lib/$multiarch/liblight_ffi.z.so" | grep -E "liblight_service.so => (/usr)?/lib/$multiarch/" >/dev/null
-ldd /usr/bin/lightctl | grep -E "liblight_ffi.z.so => (/usr)?/lib/$multiarch/" >/dev/null
+sh "$source_dir/tests/elf/check_c_library_only.sh" readelf /usr/bin/lightctl
 
 leds=$work/leds
 make_fake_leds "$leds"
