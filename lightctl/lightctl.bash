@@ -2,13 +2,18 @@
 # names as `lightctl list` shows them, listed by the lightctl being completed.
 
 # Prints the names of the lights that the lightctl at $1 lists, one a line;
-# nothing when the listing fails.
+# nothing when the listing fails, whose messages stay off the terminal. The
+# table's columns have fixed widths, ID 10, CAPABILITIES 19 and ZONES at least
+# 5, each followed by two spaces: a name is what follows, its own leading and
+# trailing spaces kept.
 _lightctl_light_names() {
-    local id capabilities zones name
+    local line rest zones
     "$1" list 2>/dev/null | {
         read -r _ || return 0 # the heading
-        while read -r id capabilities zones name; do
-            printf '%s\n' "$name"
+        while IFS= read -r line; do
+            rest=${line:33}
+            zones=${rest%% *}
+            printf '%s\n' "${rest:$((${#zones} > 5 ? ${#zones} : 5)) + 2}"
         done
     }
 }
@@ -28,16 +33,17 @@ _lightctl() {
 
     COMPREPLY=()
     if ((count == 2)); then
-        candidates=(list on multi off)
-    elif [[ $count -eq 3 && $command == @(on|multi|off) ]]; then
+        candidates=(list on multi off --version)
+    elif [[ $count -eq 3 && $command == @(on|multi|off) || ${words[count - 2]} == -- ]]; then
         mapfile -t candidates < <(_lightctl_light_names "$program")
     elif [[ $count -eq 3 && $command == list ]]; then
         candidates=(--json)
     elif [[ $command == multi ]] ||
-        [[ ${words[count - 2]} == @(--color|--blink) || ${words[count - 3]} == --blink ]]; then
+        [[ ${words[count - 2]} == @(--color|--blink|--breathe) ||
+            ${words[count - 3]} == @(--blink|--breathe) ]]; then
         return 0 # a colour or a time is typed, not completed
     elif [[ $command == on ]]; then
-        candidates=(--color --blink)
+        candidates=(--color --blink --breathe)
     fi
 
     # bash replaces only the part of the word after its last colon.

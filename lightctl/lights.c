@@ -1,3 +1,6 @@
+/* For secure_getenv, which the light service reads its variables with. */
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's own switch
+
 #include "lights.h"
 
 #include <errno.h>
@@ -7,6 +10,7 @@
 #include <string.h>
 
 #include "arguments.h"
+#include "light_service.h"
 #include "report.h"
 
 /* The records live only while this runs, so it copies them. */
@@ -72,32 +76,115 @@ static int all_digits(const char *text) {
 }
 
 /* Whether argument names the light whose name is shown as shown: it equals
- * it, or the record is full, and so may hold only the first 16 bytes of a
- * longer name, and argument starts with them. */
+ * it or, where the service says it cut the light's name to the record's 16
+ * bytes, starts with it. A name the record holds whole, 16 bytes among them,
+ * is never matched by a longer argument. */
 static int names_light(const OrvLightInfoOfC *light, const char *shown, const char *argument) {
-    if (light->name[sizeof light->name - 1] == '\0') {
+    if ((light->second_value & LIGHT_CAP_NAME_CUT) == 0) {
         return strcmp(shown, argument) == 0;
     }
     return strncmp(shown, argument, strlen(shown)) == 0;
 }
 
-/* Writes each light of the list, or only those that name names when it is
- * not null, as its id and its shown name. */
-static void write_candidates(const struct light_list *list, const char *name) {
-    char shown[SHOWN_NAME_SIZE];
+void write_no_lights(void) {
+    /* The variables the host light service reads, as it reads them. */
+    const char *simulated = secure_getenv("LIGHT_SERVICE_SIMULATED");
+    const char *folder = secure_getenv("LIGHT_SERVICE_LEDS");
+    if (simulated != NULL && strcmp(simulated, "1") == 0) {
+        fputs("lightctl: the light service lists no lights (the simulated device)\n", stderr);
+        return;
+    }
+    fprintf(stderr, "lightctl: the light service lists no lights (from the LED folder %s)\n",
+            folder != NULL && *folder != '\0' ? folder : "/sys/class/leds");
+}
+
+/* How many names a name that names no light is shown the nearest of. */
+enum { NEAREST_NAMES = 5 };
+
+static void write_candidate(const OrvLightInfoOfC *light, const char *shown) {
+    fprintf(stderr, "  %-10" PRIu32 "  %s\n", light->first_value, shown);
+}
+
+/* How near the argument is to a shown name: the fewest bytes put in, taken
+ * out or replaced for the argument to appear in the name, so that part of a
+ * name, its start or its end, is as near as the name. An argument is compared
+ * by at most as many bytes as a shown name holds, beyond which every name is
+ * as far. A name cut by the service is compared with as much of the argument
+ * as it shows. */
+static size_t distance(const OrvLightInfoOfC *light, const char *shown, const char *argument) {
+    size_t row[SHOWN_NAME_SIZE] = {0}; /* a match may start anywhere in the name */
+    const size_t width = strlen(shown);
+    size_t length = strnlen(argument, SHOWN_NAME_SIZE - 1);
+    size_t nearest;
     size_t i;
-    if (list->count == 0) {
-        fputs("  (no lights)\n", stderr);
+    size_t j;
+    if ((light->second_value & LIGHT_CAP_NAME_CUT) != 0 && length > width) {
+        length = width;
+    }
+    for (i = 1; i <= length; ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (j = 1; j <= width; ++j) {
+            const size_t above = row[j];
+            size_t best = diagonal + (argument[i - 1] == shown[j - 1] ? 0 : 1);
+            if (above + 1 < best) {
+                best = above + 1;
+            }
+            if (row[j - 1] + 1 < best) {
+                best = row[j - 1] + 1;
+            }
+            row[j] = best;
+            diagonal = above;
+        }
+    }
+    nearest = row[0]; /* and it may end anywhere */
+    for (j = 1; j <= width; ++j) {
+        if (row[j] < nearest) {
+            nearest = row[j];
+        }
+    }
+    return nearest;
+}
+
+/* For a name that names no light: the few lights whose names are nearest to
+ * it, nearest first and in list order among equals, and how many others
+ * there are. */
+static int write_nearest(const struct light_list *list, const char *name) {
+    char shown[SHOWN_NAME_SIZE];
+    size_t *distances;
+    size_t written;
+    size_t i;
+    distances = malloc(list->count * sizeof *distances);
+    if (distances == NULL) {
+        fputs("lightctl: out of memory\n", stderr);
+        return LIGHTCTL_FAILURE_STATUS;
     }
     for (i = 0; i < list->count; ++i) {
         shown_name(list->records[i].name, shown);
-        if (name == NULL || names_light(&list->records[i], shown, name)) {
-            fprintf(stderr, "  %-10" PRIu32 "  %s\n", list->records[i].first_value, shown);
-        }
+        distances[i] = distance(&list->records[i], shown, name);
     }
+    for (written = 0; written < NEAREST_NAMES && written < list->count; ++written) {
+        size_t nearest = list->count;
+        for (i = 0; i < list->count; ++i) {
+            if (distances[i] != SIZE_MAX &&
+                (nearest == list->count || distances[i] < distances[nearest])) {
+                nearest = i;
+            }
+        }
+        distances[nearest] = SIZE_MAX;
+        shown_name(list->records[nearest].name, shown);
+        write_candidate(&list->records[nearest], shown);
+    }
+    if (list->count > written) {
+        fprintf(stderr, "  and %zu other light%s, which `lightctl list` shows\n",
+                list->count - written, list->count - written == 1 ? "" : "s");
+    }
+    free(distances);
+    return LIGHTCTL_OK;
 }
 
-/* Chooses the one light that name names, or writes the candidates. */
+/* Chooses the one light that name names, or writes why not and the
+ * candidates. */
 static int choose_by_name(const struct light_list *list, const char *name, uint32_t *light_id) {
     char shown[SHOWN_NAME_SIZE];
     size_t matches = 0;
@@ -114,16 +201,26 @@ static int choose_by_name(const struct light_list *list, const char *name, uint3
         *light_id = match;
         return LIGHTCTL_OK;
     }
+    if (matches == 0 && list->count == 0) {
+        fprintf(stderr, "lightctl: no light is named '%s'\n", name);
+        write_no_lights();
+        return usage_hint();
+    }
     if (matches == 0) {
+        int outcome;
         fprintf(stderr,
-                "lightctl: no light is named '%s'; the lights, with their names as "
-                "`lightctl list` shows them (a longer name by its first 16 bytes):\n",
+                "lightctl: no light is named '%s'; the nearest names, as `lightctl list` "
+                "shows them:\n",
                 name);
-        write_candidates(list, NULL);
-    } else {
-        fprintf(stderr, "lightctl: %zu lights are named '%s'; choose one by its id:\n", matches,
-                name);
-        write_candidates(list, name);
+        outcome = write_nearest(list, name);
+        return outcome == LIGHTCTL_OK ? usage_hint() : outcome;
+    }
+    fprintf(stderr, "lightctl: %zu lights are named '%s'; choose one by its id:\n", matches, name);
+    for (i = 0; i < list->count; ++i) {
+        shown_name(list->records[i].name, shown);
+        if (names_light(&list->records[i], shown, name)) {
+            write_candidate(&list->records[i], shown);
+        }
     }
     return usage_hint();
 }

@@ -39,14 +39,22 @@ void shown_name(const char name[16], char shown[SHOWN_NAME_SIZE]);
 /*
  * Finds the light that argument names. An argument of digits only is a light
  * id, taken as it is; anything else is a name, which must name exactly one
- * light: equal its name as shown above or, when the record is full (the name
- * may have been cut to its first 16 bytes), start with it, so that a name
- * longer than 16 bytes works as the kernel spells it. Returns LIGHTCTL_OK
- * with *light_id set, or the exit status after writing why not: a usage error
- * for an id out of range, an empty argument or a name that names no light or
- * several (the candidates listed), or get_light_info's failure.
+ * light: equal its name as shown above or, where the light service set
+ * LIGHT_CAP_NAME_CUT (the name was longer than the record's 16 bytes), start
+ * with it, so that such a name works as the kernel spells it. Returns
+ * LIGHTCTL_OK with *light_id set, or the exit status after writing why not: a
+ * usage error for an id out of range, an empty argument or a name that names
+ * no light (the nearest names listed) or several (those listed), or
+ * get_light_info's failure.
  */
 int choose_light(const char *argument, uint32_t *light_id);
+
+/*
+ * Says on standard error that the light service lists no lights and, over
+ * the LED class, from which folder: lightctl reads the host light service's
+ * variables as the service reads them.
+ */
+void write_no_lights(void);
 
 #ifdef __cplusplus
 }

@@ -61,7 +61,10 @@ enum {
     LIGHT_CAP_COLOR = 1U << 0,   /* shows colours other than white */
     LIGHT_CAP_BLINK = 1U << 1,   /* takes LIGHT_EFFECT_BLINK */
     LIGHT_CAP_BREATHE = 1U << 2, /* takes LIGHT_EFFECT_BREATHE */
-    LIGHT_CAP_NAME_CUT = 1U << 3 /* the light's name is longer than the record holds */
+    LIGHT_CAP_NAME_CUT = 1U << 3 /* the light's name is longer than the record holds, which
+                                    has its first 16 bytes: set by the LED class service,
+                                    never by the simulated device, whose words stay as
+                                    they are */
 };
 
 #ifdef __cplusplus

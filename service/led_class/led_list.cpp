@@ -1,7 +1,8 @@
 // get_info over the LED folder: every LED and every group of three in byte
-// order of their names, each with its id, its capabilities and one colour
-// zone. At most three attributes of each LED are opened: max_brightness,
-// trigger and multi_index; a group is made of what its parts' records say.
+// order of their names, each with its id, its capabilities (and whether its
+// name is longer than the record holds) and one colour zone. At most three attributes of each LED
+// are opened: max_brightness, trigger and multi_index; a group is made of what its parts' records
+// say.
 #include <algorithm>
 #include <iterator>
 
@@ -34,6 +35,19 @@ bool shows_colours(const Folder &folder, const std::string &name) {
     const ReadResult read = read_attribute(folder.fd(), name + "/multi_index", kPartsLimit);
     const auto parts = read.error == 0 ? parse_words(read.text) : std::nullopt;
     return parts && has_rgb(*parts);
+}
+
+// The library's record holds the first 16 bytes of a name. Only the service
+// knows which names were longer, so that a caller may match such a name by
+// its start and every other name whole.
+constexpr std::size_t kRecordNameBytes = 16;
+
+void mark_cut_names(std::vector<OrvLightInfo> &lights, std::size_t first) {
+    for (std::size_t i = first; i < lights.size(); ++i) {
+        if (lights[i].name.size() > kRecordNameBytes) {
+            lights[i].second_value |= LIGHT_CAP_NAME_CUT;
+        }
+    }
 }
 
 // Leaves out every light whose id another shares; lights is in name order.
@@ -74,6 +88,7 @@ std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> 
         lights.push_back({name, led_id(name), capabilities, 1});
     }
     add_groups(names, first, lights);
+    mark_cut_names(lights, first);
     drop_shared_ids(lights, first);
     return LIGHT_SERVICE_OK;
 }

@@ -36,6 +36,8 @@ struct Received {
     std::uint64_t calls = 0;              // since reset
     std::uint32_t light_id = 0;           // of the last switching call
     const void *effect = nullptr;         // turn_on: the last effect record pointer
+    LightEffect record{};                 // turn_on: the record the device last read; a
+                                          // scripted or null one is not read
     std::vector<LightColorValue> colors;  // turn_on_multi: the last list, as it arrived
 };
 Received received(Operation operation);

@@ -161,6 +161,10 @@ std::int32_t turn_on(std::uint32_t light_id, OrvLightEffect effect) {
     if (scripted) {
         return *scripted;
     }
+    if (effect.record() != nullptr) {
+        s.received[index(Operation::turn_on)].record =
+            *static_cast<const LightEffect *>(effect.record());
+    }
     const OrvLightInfo *light = find_light(s, light_id);
     return light == nullptr ? LIGHT_SERVICE_NO_SUCH_LIGHT : answer_turn_on(*light, effect.record());
 }

@@ -85,11 +85,13 @@ TEST_F(LedGroups, ListedInByteOrderAmongTheLedsTheyAreMadeOf) {
     // The lightbar's parts and group show the same 16 bytes: the group is the
     // one with colours, after its parts as rgb sorts after red. No group for
     // the status LEDs (rgb:status is an LED's name) nor for pwm (two reds).
+    // Every name longer than 16 bytes, a group's too, is marked as cut.
+    constexpr std::uint32_t cut = LIGHT_CAP_NAME_CUT;
     test_support::expect_listed({
-        {"0003:054C:05C4.0", 0},                                    // blue, no timer nor pattern
-        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},  // green
-        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},  // red
-        {"0003:054C:05C4.0", LIGHT_CAP_COLOR},  // the group: one part can neither
+        {"0003:054C:05C4.0", cut},  // blue, no timer nor pattern
+        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},  // green
+        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},  // red
+        {"0003:054C:05C4.0", LIGHT_CAP_COLOR | cut},  // the group: one part can neither
         {"ACT", LIGHT_CAP_BLINK},
         {"blue:status", 0},
         {"green:status", 0},
@@ -101,11 +103,11 @@ TEST_F(LedGroups, ListedInByteOrderAmongTheLedsTheyAreMadeOf) {
         {"pwm:rgb:red", 0},
         {"red:status", 0},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
-        {"thingm0:blue:led", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
-        {"thingm0:green:le", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
-        {"thingm0:red:led0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
+        {"thingm0:blue:led", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},
+        {"thingm0:green:le", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},
+        {"thingm0:red:led0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},  // 16 bytes, held whole
         {"thingm0:rgb:led0", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
-        {"tpacpi::kbd_back", LIGHT_CAP_BLINK},
+        {"tpacpi::kbd_back", LIGHT_CAP_BLINK | cut},
     });
     expect_unchanged();
 }

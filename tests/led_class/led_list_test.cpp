@@ -23,13 +23,14 @@ using LedList = LedClassTest;
 
 TEST_F(LedList, ListsEveryLedInByteOrderWithItsWordsAndReadsOnly) {
     // Upper case before lower case, as strcmp orders bytes; the long name cut
-    // at 16 bytes; neither the entry without brightness nor the malformed one.
+    // at 16 bytes and marked so, one of 16 bytes not; neither the entry
+    // without brightness nor the malformed one.
     test_support::expect_listed({
         {"ACT", LIGHT_CAP_BLINK},
         {"input3::capslock", 0},
         {"mmc0::", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
-        {"tpacpi::kbd_back", LIGHT_CAP_BLINK},
+        {"tpacpi::kbd_back", LIGHT_CAP_BLINK | LIGHT_CAP_NAME_CUT},
     });
     expect_unchanged();
 }

@@ -150,7 +150,8 @@ TEST_F(LedProcesses, LightctlListsAndSwitchesAGroupByItsName) {
     }
     mark();
     const std::string listed = lightctl({"list"});
-    EXPECT_NE(listed.find(" color,blink   1      thingm0:rgb:led0\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(" color,blink          1      thingm0:rgb:led0\n"), std::string::npos)
+        << listed;
 
     lightctl({"on", "thingm0:rgb:led0", "--color", "ff8800"});
     expect_files({{"thingm0:red:led0/brightness", "255"},

@@ -49,7 +49,9 @@ expected = sorted(["input2:rgb:indic", "tpacpi::kbd_back", "say \"hi\"", "back\\
                    "ctl\\x01\\x1F", "caf\\xC3\\xA9", "\\xFF\\xFE-raw"])
 assert sorted(names) == expected, names
 assert all(set(light) == {"id", "name", "capabilities", "zones"} for light in lights), lights
-assert all(light["capabilities"] == [] and light["zones"] == 1 for light in lights), lights
+cut = {"input2:rgb:indic", "tpacpi::kbd_back"}
+assert all(light["capabilities"] == (["name_cut"] if light["name"] in cut else [])
+           and light["zones"] == 1 for light in lights), lights
 ' "$json" || fail "lightctl list --json: $json"
 
     # The installed completion offers the LEDs' names.
@@ -77,9 +79,11 @@ assert all(light["capabilities"] == [] and light["zones"] == 1 for light in ligh
 
     # A machine without /sys/class/leds has no lights.
     mount -t tmpfs empty /sys/class
-    listing=$(run list) || fail "lightctl list without $leds exits $?"
-    [[ $listing == "ID          CAPABILITIES  ZONES  NAME" ]] ||
+    listing=$(run list 2>"$prefix/errors") || fail "lightctl list without $leds exits $?"
+    [[ $listing == "ID          CAPABILITIES         ZONES  NAME" ]] ||
         fail "lightctl list without $leds: $listing"
+    [[ $(<"$prefix/errors") == "lightctl: the light service lists no lights (from the LED folder $leds)" ]] ||
+        fail "lightctl list without $leds says: $(<"$prefix/errors")"
     status=0
     run off 2168175787 >/dev/null || status=$?
     [[ $status -eq 1 ]] || fail "lightctl off without $leds exits $status"
