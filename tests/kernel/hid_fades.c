@@ -1,7 +1,7 @@
 /*
  * Fades on the emulated devices, through the library: a blink(1) LED, the
- * blink(1)'s led0 group and the DualSense's multicolour lightbar, each seen
- * in the bytes its driver sends. The pattern trigger moves the brightness
+ * blink(1)'s led0 group and the DualSense's multicolour lightbar (through
+ * lightctl too), each seen in the bytes its driver sends. The pattern trigger moves the brightness
  * once a step, 50 ms of its own reckoning, which the kernel's timer rounds up
  * to whole ticks and emulation makes later still; a phase of T ms takes
  * T / 50 steps and one more at its end. The phases' times are therefore
@@ -383,6 +383,9 @@ static void lightbar_fades(HidDevice *dualsense) {
     const uint32_t id = led_light_id(led);
     expect_lightbar_fade(THROUGH_LIBRARY, dualsense, id, ON_MS, OFF_MS);
     expect_fading("lightbar fade", led, "0 400 255 400");
+    /* lightctl on ID --color ff8800 --breathe 1000 1000 */
+    expect_lightbar_fade(THROUGH_LIGHTCTL, dualsense, id, 1000, 1000);
+    expect_fading("lightbar fade through lightctl", led, "0 1000 255 1000");
 
     /* Another effect ends the fade: the lightbar shows it, a moment after
      * the call as this driver sends its reports, and no other colour after

@@ -56,9 +56,10 @@ static void expect_whole_list(const LightList *list, uint32_t capabilities) {
     }
     for (size_t i = 0; i < KEYBOARD_LEDS; ++i) {
         const Light *light = find_light(list, keyboard_leds[i]);
+        const uint32_t expected = listed_capabilities(keyboard_leds[i], capabilities);
         if (expect(light != NULL, "%s is not listed", keyboard_leds[i])) {
-            expect(light->capabilities == capabilities, "%s has capabilities %u, expected %u",
-                   keyboard_leds[i], light->capabilities, capabilities);
+            expect(light->capabilities == expected, "%s has capabilities %u, expected %u",
+                   keyboard_leds[i], light->capabilities, expected);
         }
     }
 }
@@ -225,7 +226,10 @@ static void hot_plug(const LightList *old) {
         uinput_leds_destroy(device);
         return;
     }
-    expect(caps->capabilities == (LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE) && caps->zones == 1,
+    /* Its number decides whether its name is cut. */
+    expect((caps->capabilities & ~(uint32_t)LIGHT_CAP_NAME_CUT) ==
+                   (LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE) &&
+               caps->zones == 1,
            "%s has capabilities %u and %u zones", caps->name, caps->capabilities, caps->zones);
 
     /* The light reaches the device: the kernel sends it the LED's value. */

@@ -116,7 +116,12 @@ uint32_t led_light_id(const char *led) {
     return hash;
 }
 
+uint32_t listed_capabilities(const char *led, uint32_t capabilities) {
+    return capabilities | (strlen(led) > 16 ? LIGHT_CAP_NAME_CUT : 0);
+}
+
 void expect_listed(const LightList *list, const char *led, uint32_t capabilities) {
+    capabilities = listed_capabilities(led, capabilities);
     const uint32_t id = led_light_id(led);
     const Light *light = NULL;
     for (size_t i = 0; i < list->count && light == NULL; ++i) {

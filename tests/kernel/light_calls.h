@@ -42,6 +42,10 @@ uint32_t led_light_id(const char *led);
  * its capabilities and one zone. */
 void expect_listed(const LightList *list, const char *led, uint32_t capabilities);
 
+/* The capabilities the list shows for led: these, with LIGHT_CAP_NAME_CUT
+ * where its name is longer than a record's 16 bytes. */
+uint32_t listed_capabilities(const char *led, uint32_t capabilities);
+
 /* An id no light in the list has. */
 uint32_t unused_id(const LightList *list);
 
