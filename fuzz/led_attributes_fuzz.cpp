@@ -69,9 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 2:
             if (const auto triggers = led_class::parse_trigger_list(text)) {
                 const std::string spaced = " " + std::string(body(text)) + " ";
-                const bool timer = spaced.find(" timer ") != std::string::npos ||
-                                   spaced.find(" [timer] ") != std::string::npos;
-                fuzz::expect(triggers->has_timer == timer, "timer found where it is not");
+                const auto listed = [&spaced](const std::string &word) {
+                    return spaced.find(" " + word + " ") != std::string::npos ||
+                           spaced.find(" [" + word + "] ") != std::string::npos;
+                };
+                fuzz::expect(triggers->has_timer == listed("timer"), "timer found where it is not");
+                fuzz::expect(triggers->has_pattern == listed("pattern"),
+                             "pattern found where it is not");
                 // Brackets enclose only the active word, as no word holds one.
                 const bool other_active = text.find('[') != std::string::npos &&
                                           spaced.find(" [none] ") == std::string::npos;

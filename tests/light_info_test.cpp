@@ -107,6 +107,17 @@ TEST_F(LightInfo, BuiltInDeviceListsItsLights) {
     EXPECT_EQ(record.records_size, 4 * kRecordSize);
     EXPECT_EQ(std::string(record.copied(2).name, 16), "keyboard-backlit");
     EXPECT_EQ(std::string(record.copied(3).name, 16), "rear-camera-flas");
+    // Callers' tests rely on these words: none of the lights breathes.
+    const std::uint32_t words[4][3] = {{1, LIGHT_CAP_BLINK, 1},
+                                       {2, LIGHT_CAP_COLOR | LIGHT_CAP_BLINK, 3},
+                                       {3, LIGHT_CAP_COLOR, 4},
+                                       {4, 0, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const OrvLightInfoOfC light = record.copied(i);
+        EXPECT_EQ(light.first_value, words[i][0]) << i;
+        EXPECT_EQ(light.second_value, words[i][1]) << i;
+        EXPECT_EQ(light.third_value, words[i][2]) << i;
+    }
 }
 
 TEST_F(LightInfo, EmptyListStillCallsBackOnceWithAddress4) {

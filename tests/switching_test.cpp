@@ -38,6 +38,19 @@ TEST_F(Switching, EveryLightIdReachesTheServiceUnchanged) {
     }
 }
 
+// No light of the simulated device breathes; its times are checked first,
+// as a blink's are.
+TEST_F(Switching, TheSimulatedDeviceAnswersABreatheAsUnsupported) {
+    for (const std::uint32_t id : {1U, 2U, 3U, 4U}) {
+        const LightEffect breathe = {{0xFFFFFF}, LIGHT_EFFECT_BREATHE, 500, 500};
+        EXPECT_EQ(turn_on_light(id, &breathe), LIGHT_SERVICE_UNSUPPORTED) << id;
+        const LightEffect untimed = {{0xFFFFFF}, LIGHT_EFFECT_BREATHE, 500, 0};
+        EXPECT_EQ(turn_on_light(id, &untimed), LIGHT_SERVICE_BAD_EFFECT) << id;
+    }
+    const LightEffect blink = {{0xFFFFFF}, LIGHT_EFFECT_BLINK, 500, 500};
+    EXPECT_EQ(turn_on_light(1, &blink), 0);
+}
+
 TEST_F(Switching, EffectPointerIsHandedOnUntouched) {
     // Not an effect record at all: the library must not read it.
     simulated_light_service::script_status(Operation::turn_on, 0);

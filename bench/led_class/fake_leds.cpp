@@ -48,10 +48,12 @@ FakeLeds::FakeLeds() {
         fs::create_directories(device);
         write(device / "brightness", "0\n");
         write(device / "max_brightness", "255\n");
-        write(device / "trigger", "[none] timer heartbeat mmc0 kbd-capslock\n");
-        // As the kernel makes them while the timer trigger is set.
+        write(device / "trigger", "[none] timer heartbeat mmc0 kbd-capslock pattern\n");
+        // As the kernel makes them while the timer or the pattern trigger is set.
         write(device / "delay_on", "500\n");
         write(device / "delay_off", "500\n");
+        write(device / "pattern", "\n");
+        write(device / "repeat", "-1\n");
         if (i % 4 == 0) {
             write(device / "multi_index", "red green blue\n");
             write(device / "multi_intensity", "0 0 0\n");
@@ -81,7 +83,7 @@ void FakeLeds::activate_trigger(std::uint32_t id) const {
         id == group_ ? kTrio : std::vector{id == multi_.id ? multi_.name : single_.name};
     for (const std::string &name : names) {
         write(root_ + "/devices/" + name + "/trigger",
-              "none [heartbeat] timer mmc0 kbd-capslock\n");
+              "none [heartbeat] timer mmc0 kbd-capslock pattern\n");
     }
 }
 

@@ -1,7 +1,8 @@
 // A fake LED class folder of 64 LEDs in a temporary folder, with
 // LIGHT_SERVICE_LEDS pointing at it: every fourth a multicolour LED with red,
 // green and blue parts, the last three single-colour LEDs of one group, every
-// LED with the timer trigger and its delays, and no trigger active. Made before the first call into
+// LED with the timer and the pattern triggers and their files, and no trigger
+// active. Made before the first call into
 // the library, removed when the value goes.
 #pragma once
 

@@ -32,7 +32,8 @@ missed=0
 # Operation, whether a trigger is active (idle: none is; triggered: one is),
 # and the files it opens: the folder, each LED's directory, the reads, then
 # the writes (trigger <- none where one is active; multi_intensity;
-# brightness; for blinking trigger <- timer and the delays).
+# brightness; for blinking trigger <- timer and the delays, for fading
+# trigger <- pattern, pattern and repeat).
 for target in \
     "list idle $((1 + 3 * 64))" \
     "single idle $((1 + 1 + 3 + 1))" \
@@ -41,10 +42,14 @@ for target in \
     "multi triggered $((1 + 1 + 4 + 3))" \
     "blink idle $((1 + 1 + 4 + 5))" \
     "blink triggered $((1 + 1 + 4 + 6))" \
+    "breathe idle $((1 + 1 + 4 + 5))" \
+    "breathe triggered $((1 + 1 + 4 + 6))" \
     "group idle $((1 + 3 * (1 + 3 + 1)))" \
     "group triggered $((1 + 3 * (1 + 3 + 2)))" \
     "group-blink idle $((1 + 3 * (1 + 3 + 4)))" \
-    "group-blink triggered $((1 + 3 * (1 + 3 + 5)))"; do
+    "group-blink triggered $((1 + 3 * (1 + 3 + 5)))" \
+    "group-breathe idle $((1 + 3 * (1 + 3 + 4)))" \
+    "group-breathe triggered $((1 + 3 * (1 + 3 + 5)))"; do
     read -r operation state most <<<"$target"
     mode=()
     [[ $state == triggered ]] && mode=(triggered)

@@ -1,10 +1,12 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
 // Usage: led_class_syscall_driver
-//            list|single|multi|group|blink|group-blink|none|none-group CALLS [triggered]
+//            list|single|multi|group|blink|group-blink|breathe|group-breathe|none|none-group
+//            CALLS [triggered]
 // single, multi and group switch a single-colour LED, a multicolour LED and
 // the group of three on steady; blink blinks the multicolour LED, group-blink
-// the group in white, every part blinking; none and none-group make no call.
+// the group in white, every part blinking; breathe and group-breathe fade
+// them so; none and none-group make no call.
 // With "triggered" a trigger is made active before each call, for the call
 // to end (on each part of the group); none and none-group with it do only
 // that, for the multicolour LED and for the group, for the script to take away.
@@ -39,6 +41,8 @@ int main(int argc, char **argv) {
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
     const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
     const LightEffect white_blinking = {{0xFFFFFF}, LIGHT_EFFECT_BLINK, 200, 800};
+    const LightEffect breathing = {{0xFF8800}, LIGHT_EFFECT_BREATHE, 1000, 1000};
+    const LightEffect white_breathing = {{0xFFFFFF}, LIGHT_EFFECT_BREATHE, 1000, 1000};
     for (long i = 0; i < calls; ++i) {
         if (triggered) {
             leds.activate_trigger(id);
@@ -50,6 +54,10 @@ int main(int argc, char **argv) {
             status = turn_on_light(id, &blinking);
         } else if (operation == "group-blink") {
             status = turn_on_light(id, &white_blinking);
+        } else if (operation == "breathe") {
+            status = turn_on_light(id, &breathing);
+        } else if (operation == "group-breathe") {
+            status = turn_on_light(id, &white_breathing);
         } else if (operation != "none" && operation != "none-group") {
             status = turn_on_light(id, &orange);
         }

@@ -113,6 +113,7 @@ std::optional<TriggerList> parse_trigger_list(std::string_view text) {
             return false;
         }
         list.has_timer = list.has_timer || word == "timer";
+        list.has_pattern = list.has_pattern || word == "pattern";
         return true;
     });
     return valid ? std::optional(list) : std::nullopt;

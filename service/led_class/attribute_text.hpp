@@ -23,7 +23,8 @@ std::optional<std::vector<std::string_view>> parse_words(std::string_view text);
 // What the trigger attribute lists: words as parse_words takes them, of which
 // at most one, the active trigger, is enclosed in brackets.
 struct TriggerList {
-    bool has_timer = false;
+    bool has_timer = false;               // the timer, which runs blinks
+    bool has_pattern = false;             // the pattern, which runs fades
     bool other_than_none_active = false;  // what writing none would end
 };
 std::optional<TriggerList> parse_trigger_list(std::string_view text);

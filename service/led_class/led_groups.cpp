@@ -78,12 +78,12 @@ void add_groups(const std::vector<std::string> &entry_names, std::size_t first,
     }
     std::vector<OrvLightInfo> records;
     for (Group &group : find_groups(led_names, entry_names)) {
-        std::uint32_t capabilities = LIGHT_CAP_COLOR;
-        if (std::all_of(group.parts.begin(), group.parts.end(), [&](std::size_t part) {
-                return (lights[first + part].second_value & LIGHT_CAP_BLINK) != 0;
-            })) {
-            capabilities |= LIGHT_CAP_BLINK;
+        // The effects every part takes.
+        std::uint32_t effects = LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE;
+        for (const std::size_t part : group.parts) {
+            effects &= lights[first + part].second_value;
         }
+        const std::uint32_t capabilities = LIGHT_CAP_COLOR | effects;
         const std::uint32_t id = led_id(group.name);
         records.push_back({std::move(group.name), id, capabilities, 1});
     }

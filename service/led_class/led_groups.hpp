@@ -48,7 +48,8 @@ std::vector<Group> find_groups(const std::vector<std::string_view> &led_names,
 
 // Adds the group of every trio among lights[first] onwards, the folder's LEDs
 // as listed in byte order of their names, each at its place in that order:
-// it shows colours, blinks where every part blinks, and has one colour zone.
+// it shows colours, blinks where every part blinks, breathes where every part
+// breathes, and has one colour zone.
 void add_groups(const std::vector<std::string> &entry_names, std::size_t first,
                 std::vector<OrvLightInfo> &lights);
 

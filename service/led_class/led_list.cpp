@@ -18,10 +18,17 @@ namespace {
 
 // An attribute that may be missing or unreadable: either way the LED lacks
 // what it would give, and the list still shows the LED.
-bool lists_timer(const Folder &folder, const std::string &name) {
+std::uint32_t trigger_capabilities(const Folder &folder, const std::string &name) {
     const ReadResult read = read_attribute(folder.fd(), name + "/trigger", kTriggerLimit);
     const auto triggers = read.error == 0 ? parse_trigger_list(read.text) : std::nullopt;
-    return triggers && triggers->has_timer;
+    std::uint32_t capabilities = 0;
+    if (triggers && triggers->has_timer) {
+        capabilities |= LIGHT_CAP_BLINK;
+    }
+    if (triggers && triggers->has_pattern) {
+        capabilities |= LIGHT_CAP_BREATHE;
+    }
+    return capabilities;
 }
 
 bool shows_colours(const Folder &folder, const std::string &name) {
@@ -74,10 +81,7 @@ std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> 
         if (!read_led(folder, name, led)) {
             continue;
         }
-        std::uint32_t capabilities = 0;
-        if (lists_timer(folder, name)) {
-            capabilities |= LIGHT_CAP_BLINK;
-        }
+        std::uint32_t capabilities = trigger_capabilities(folder, name);
         if (shows_colours(folder, name)) {
             capabilities |= LIGHT_CAP_COLOR;
         }

@@ -26,15 +26,16 @@ namespace {
 struct Step {
     const char *attribute;
     std::string text;
-    bool made_by_trigger = false;  // delay_on and delay_off, below
+    bool made_by_trigger = false;  // delay_on, delay_off, pattern and repeat, below
 };
 using Plan = std::vector<Step>;
 
 // The kernel makes delay_on and delay_off anew each time the timer trigger is
-// set, owned by root with mode 0644, and a udev rule gives them a group only
-// when it handles the change event that follows, a moment after the trigger
-// write has returned. A refusal is therefore tried again for this long: the
-// trigger was just written, so the caller has the rule's group.
+// set, and pattern and repeat each time the pattern trigger is, owned by root
+// with mode 0644, and a udev rule gives them a group only when it handles the
+// change event that follows, a moment after the trigger write has returned.
+// A refusal is therefore tried again for this long: the trigger was just
+// written, so the caller has the rule's group.
 constexpr auto kRuleLatency = std::chrono::seconds(2);
 constexpr auto kRuleRetryPause = std::chrono::milliseconds(5);
 
@@ -173,7 +174,36 @@ std::int32_t steady(const Folder &folder, const Led &led, LightColorValue color,
     return plan_level(folder, led, color, plan);
 }
 
-std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effect, Plan &plan) {
+// The steps that set a trigger going once it is set: a blink's timer, and a
+// fade's pattern, which rises from 0 to the level a steady call writes over
+// on_ms and falls back over off_ms, the kernel moving linearly between them.
+using TriggerSteps = Plan (*)(const LightEffect &effect, const std::string &level);
+
+Plan blink_steps(const LightEffect &effect, const std::string & /*level*/) {
+    return {{"trigger", "timer"},
+            {"delay_on", std::to_string(effect.on_ms), true},
+            {"delay_off", std::to_string(effect.off_ms), true}};
+}
+
+Plan breathe_steps(const LightEffect &effect, const std::string &level) {
+    return {
+        {"trigger", "pattern"},
+        {"pattern",
+         "0 " + std::to_string(effect.on_ms) + " " + level + " " + std::to_string(effect.off_ms),
+         true},
+        {"repeat", "-1", true}};
+}
+
+// An effect that a trigger runs: the trigger that must be listed, and its steps.
+struct Triggered {
+    bool TriggerList::*listed;
+    TriggerSteps steps;
+};
+constexpr Triggered kBlink = {&TriggerList::has_timer, blink_steps};
+constexpr Triggered kBreathe = {&TriggerList::has_pattern, breathe_steps};
+
+std::int32_t triggered(const Folder &folder, const Led &led, const LightEffect &effect,
+                       const Triggered &kind, Plan &plan) {
     if (effect.on_ms == 0 || effect.off_ms == 0) {
         return LIGHT_SERVICE_BAD_EFFECT;
     }
@@ -187,20 +217,21 @@ std::int32_t blink(const Folder &folder, const Led &led, const LightEffect &effe
     if (const auto status = read_triggers(folder, led, triggers); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    if (!triggers.has_timer) {
+    if (!(triggers.*kind.listed)) {
         return LIGHT_SERVICE_UNSUPPORTED;
     }
-    // Setting the timer while an earlier blink runs races with that blink,
-    // and the new one may run at the earlier level; with the earlier trigger
-    // ended first, the timer starts from the level just written.
+    // Setting a trigger while an earlier one runs races with it, and the new
+    // one may run at the earlier level; with the earlier trigger ended first,
+    // the new one starts from the level just written.
     plan = plan_start(triggers);
     if (const auto status = plan_level(folder, led, effect.color, plan);
         status != LIGHT_SERVICE_OK) {
         return status;
     }
-    plan.push_back({"trigger", "timer"});
-    plan.push_back({"delay_on", std::to_string(effect.on_ms), true});
-    plan.push_back({"delay_off", std::to_string(effect.off_ms), true});
+    // The level's plan ends with brightness.
+    for (Step &step : kind.steps(effect, plan.back().text)) {
+        plan.push_back(std::move(step));
+    }
     return LIGHT_SERVICE_OK;
 }
 
@@ -239,6 +270,17 @@ std::int32_t switch_steady(const Folder &folder, Light &light, LightColorValue c
                         });
 }
 
+std::int32_t switch_triggered(const Folder &folder, Light &light, const LightEffect &effect,
+                              const Triggered &kind) {
+    return switch_light(
+        folder, light, effect.color,
+        [&folder, &effect, &kind](const Led &led, LightColorValue shown, Plan &plan) {
+            LightEffect part = effect;
+            part.color = shown;
+            return triggered(folder, led, part, kind, plan);
+        });
+}
+
 }  // namespace
 
 std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
@@ -257,13 +299,9 @@ std::int32_t turn_on(const std::string &folder_path, std::uint32_t light_id,
         case LIGHT_EFFECT_STEADY:
             return switch_steady(folder, light, record.color);
         case LIGHT_EFFECT_BLINK:
-            return switch_light(
-                folder, light, record.color,
-                [&folder, record](const Led &led, LightColorValue shown, Plan &plan) {
-                    LightEffect part = record;
-                    part.color = shown;
-                    return blink(folder, led, part, plan);
-                });
+            return switch_triggered(folder, light, record, kBlink);
+        case LIGHT_EFFECT_BREATHE:
+            return switch_triggered(folder, light, record, kBreathe);
         default:
             return LIGHT_SERVICE_BAD_EFFECT;
     }

@@ -35,10 +35,13 @@ std::int32_t answer_turn_on(const OrvLightInfo &light, const void *effect) {
         case LIGHT_EFFECT_STEADY:
             break;
         case LIGHT_EFFECT_BLINK:
+        case LIGHT_EFFECT_BREATHE:
             if (record.on_ms == 0 || record.off_ms == 0) {
                 return LIGHT_SERVICE_BAD_EFFECT;
             }
-            if ((light.second_value & LIGHT_CAP_BLINK) == 0) {
+            // No built-in light breathes.
+            if ((light.second_value &
+                 (record.mode == LIGHT_EFFECT_BLINK ? LIGHT_CAP_BLINK : LIGHT_CAP_BREATHE)) == 0) {
                 return LIGHT_SERVICE_UNSUPPORTED;
             }
             break;

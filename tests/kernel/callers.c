@@ -82,8 +82,11 @@ void caller_turn_on(Caller caller, const char *what, uint32_t id, LightEffect ef
     snprintf(on, sizeof on, "%" PRIu32, effect.on_ms);
     snprintf(off, sizeof off, "%" PRIu32, effect.off_ms);
     const char *steady[] = {"on", words.id, "--color", words.colors[0], NULL};
-    const char *blinking[] = {"on", words.id, "--color", words.colors[0], "--blink", on, off, NULL};
-    expect_lightctl(what, effect.mode == LIGHT_EFFECT_BLINK ? blinking : steady, status);
+    const char *timed[] = {"on", words.id, "--color", words.colors[0], "--blink", on, off, NULL};
+    if (effect.mode == LIGHT_EFFECT_BREATHE) {
+        timed[4] = "--breathe";
+    }
+    expect_lightctl(what, effect.mode == LIGHT_EFFECT_STEADY ? steady : timed, status);
 }
 
 void caller_turn_on_multi(Caller caller, const char *what, uint32_t id,

@@ -3,7 +3,7 @@
  * devices emulated through uhid: a blink(1) (hid-led), a DualSense
  * (hid-playstation) and a DualShock 4 (hid-sony). Each check looks at the
  * bytes the driver sent the device for a call, made through the library and
- * again through lightctl.
+ * again through lightctl. Their fades are in hid_fades.c.
  */
 #include "hid_checks.h"
 
@@ -18,6 +18,7 @@
 #include "callers.h"
 #include "expect.h"
 #include "hid_devices.h"
+#include "hid_fades.h"
 #include "hid_races.h"
 #include "light_calls.h"
 #include "light_ffi.h"
@@ -79,12 +80,12 @@ static const Blink1Led red1 = {"red:led1", 2, 2};
 static const Blink1Led green1 = {"green:led1", 2, 3};
 static const Blink1Led blue1 = {"blue:led1", 2, 4};
 
-static int is_group_report(const HidReport *report, unsigned char group) {
+int is_group_report(const HidReport *report, unsigned char group) {
     return strcmp(report->event, "set-feature") == 0 && report->size == 9 &&
            report->bytes[0] == 0x01 && report->bytes[1] == 0x63 && report->bytes[7] == group;
 }
 
-static const HidReport *last_group_report(HidDevice *blink1, size_t mark, unsigned char group) {
+const HidReport *last_group_report(HidDevice *blink1, size_t mark, unsigned char group) {
     const HidReport *reports = NULL;
     for (size_t i = hid_device_reports(blink1, mark, &reports); i > 0; --i) {
         if (is_group_report(&reports[i - 1], group)) {
@@ -508,7 +509,7 @@ static void group_name(const HidDevice *device, const char *red_suffix, char nam
     }
 }
 
-static uint32_t group_id(const HidDevice *device, const char *red_suffix) {
+uint32_t group_id(const HidDevice *device, const char *red_suffix) {
     char name[LED_NAME_SIZE];
     group_name(device, red_suffix, name);
     return led_light_id(name);
@@ -691,7 +692,8 @@ static void expect_listed_devices(const HidDevice *devices, size_t count) {
         for (size_t i = 0; i < devices[d].led_count; ++i) {
             const char *led = devices[d].leds[i];
             const int colours = strstr(led, ":rgb:") != NULL;
-            expect_listed(&list, led, LIGHT_CAP_BLINK | (colours ? LIGHT_CAP_COLOR : 0));
+            expect_listed(&list, led,
+                          LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | (colours ? LIGHT_CAP_COLOR : 0));
         }
         /* Every trio of red, green and blue LEDs, as a group. */
         for (size_t i = 0; i < devices[d].led_count; ++i) {
@@ -700,7 +702,7 @@ static void expect_listed_devices(const HidDevice *devices, size_t count) {
             if (field != NULL && (field[4] == ':' || field[4] == '\0')) {
                 char name[LED_NAME_SIZE];
                 snprintf(name, sizeof name, "%.*s:rgb%s", (int)(field - led), led, field + 4);
-                expect_listed(&list, name, LIGHT_CAP_COLOR | LIGHT_CAP_BLINK);
+                expect_listed(&list, name, LIGHT_CAP_COLOR | LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE);
             }
         }
     }
@@ -731,6 +733,7 @@ void hid_device_checks(void) {
         dualshock4_group(&devices[DUALSHOCK4]);
         blink1_timing(&devices[BLINK1]);
         blink1_reblinking(&devices[BLINK1]);
+        hid_fade_checks(&devices[BLINK1], &devices[DUALSENSE]);
         brightness_alone(&devices[BLINK1]);
         finish_unanswered(unanswered, &devices[SPARE], spare_mark);
         unplugging(&devices[SPARE], devices, SPARE);

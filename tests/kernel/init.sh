@@ -40,9 +40,10 @@ run() {
         load boot || return 1
     fi
     wait_for_keyboard || return 1
-    echo "== the light list and blinking before the timer trigger is loaded"
+    echo "== the light list, blinking and fading before their triggers are loaded"
     led_kernel_test before-timer /tmp/ids || return 1
     load ledtrig-timer || return 1
+    load ledtrig-pattern || return 1
     load uinput || return 1
     echo "== switching, hot-plug and permissions"
     led_kernel_test after-timer /tmp/ids || return 1

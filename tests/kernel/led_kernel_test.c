@@ -3,10 +3,11 @@
  * run inside a booted Linux with LIGHT_SERVICE_LEDS=/sys/class/leds. The LEDs
  * are QEMU's PS/2 keyboard's (input0::capslock, ...) and, for a while, those
  * of a keyboard made up through uinput. After every call it reads back what
- * the kernel shows: brightness, the active trigger, the timer's delays, and
- * the log service's lines.
+ * the kernel shows: brightness, the active trigger, the timer's delays, the
+ * pattern of a fade, and the log service's lines.
  *
- * Usage: led_kernel_test before-timer IDS   before ledtrig-timer is loaded;
+ * Usage: led_kernel_test before-timer IDS   before ledtrig-timer and
+ *                                            ledtrig-pattern are loaded;
  *                                            writes the ids it saw to IDS
  *        led_kernel_test after-timer IDS    after, with uinput loaded too;
  *                                            compares the ids with IDS
@@ -55,9 +56,8 @@ static void expect_whole_list(const LightList *list, uint32_t capabilities) {
     }
     for (size_t i = 0; i < KEYBOARD_LEDS; ++i) {
         const Light *light = find_light(list, keyboard_leds[i]);
+        const uint32_t expected = listed_capabilities(keyboard_leds[i], capabilities);
         if (expect(light != NULL, "%s is not listed", keyboard_leds[i])) {
-            const uint32_t expected =
-                capabilities | (strlen(keyboard_leds[i]) > 16 ? LIGHT_CAP_NAME_CUT : 0);
             expect(light->capabilities == expected, "%s has capabilities %u, expected %u",
                    keyboard_leds[i], light->capabilities, expected);
         }
@@ -74,6 +74,9 @@ static void before_timer(const char *ids_path) {
     expect_turn_on("blink without the timer trigger", light_id(&list, capslock),
                    blinking(0xFFFFFF, 100, 100), LIGHT_SERVICE_UNSUPPORTED);
     expect_others_unchanged("blink without the timer trigger", before, count, NULL);
+    expect_turn_on("breathe without the pattern trigger", light_id(&list, capslock),
+                   breathing(0xFFFFFF, 100, 100), LIGHT_SERVICE_UNSUPPORTED);
+    expect_others_unchanged("breathe without the pattern trigger", before, count, NULL);
 
     FILE *ids = fopen(ids_path, "we");
     if (expect(ids != NULL, "%s cannot be written", ids_path)) {
@@ -127,6 +130,26 @@ static void switching(const LightList *list) {
     expect_turn_on("blink before colour 0", caps, blinking(0xFFFFFF, 200, 800), LIGHT_SERVICE_OK);
     expect_turn_on("blink in colour 0", caps, blinking(0, 200, 800), LIGHT_SERVICE_OK);
     expect_led("blink in colour 0", capslock, "0", "none", "(missing)", "(missing)");
+
+    /* A fade ends a blink and a fade before it, and any other effect ends
+     * the fade. The kernel reads the pattern back as it was written. */
+    expect_turn_on("blink before breathe", caps, blinking(0xFFFFFF, 200, 800), LIGHT_SERVICE_OK);
+    expect_turn_on("breathe", caps, breathing(0xFFFFFF, 300, 700), LIGHT_SERVICE_OK);
+    expect_fading("breathe", capslock, "0 300 1 700");
+    expect_turn_on("breathe again", caps, breathing(0x000001, 1, 4294967295U), LIGHT_SERVICE_OK);
+    expect_fading("breathe again", capslock, "0 1 1 4294967295");
+    expect_turn_on("steady after breathe", caps, steady(0x010000), LIGHT_SERVICE_OK);
+    expect_led("steady after breathe", capslock, "1", "none", "(missing)", "(missing)");
+    expect_turn_on("breathe before blink", caps, breathing(0xFFFFFF, 200, 800), LIGHT_SERVICE_OK);
+    expect_turn_on("blink after breathe", caps, blinking(0xFFFFFF, 200, 800), LIGHT_SERVICE_OK);
+    expect_led("blink after breathe", capslock, "(blinking)", "timer", "200", "800");
+    expect_turn_on("breathe before off", caps, breathing(0xFFFFFF, 200, 800), LIGHT_SERVICE_OK);
+    expect_turn_off("off after breathe", caps, LIGHT_SERVICE_OK);
+    expect_led("off after breathe", capslock, "0", "none", "(missing)", "(missing)");
+    expect_turn_on("breathe before colour 0", caps, breathing(0xFFFFFF, 200, 800),
+                   LIGHT_SERVICE_OK);
+    expect_turn_on("breathe in colour 0", caps, breathing(0, 200, 800), LIGHT_SERVICE_OK);
+    expect_led("breathe in colour 0", capslock, "0", "none", "(missing)", "(missing)");
     expect_others_unchanged("switching capslock", before, count, capslock);
 
     const LightColorValue one[1] = {{0x000100}};
@@ -149,6 +172,10 @@ static void switching(const LightList *list) {
     expect_turn_on("unknown mode", num, odd_mode, LIGHT_SERVICE_BAD_EFFECT);
     expect_turn_on("blink without off time", num, blinking(0xFFFFFF, 200, 0),
                    LIGHT_SERVICE_BAD_EFFECT);
+    expect_turn_on("breathe without on time", num, breathing(0xFFFFFF, 0, 800),
+                   LIGHT_SERVICE_BAD_EFFECT);
+    expect_turn_on("reserved colour bits, breathing", num, breathing(0x80000000, 1, 1),
+                   LIGHT_SERVICE_BAD_COLOR);
     const uint32_t nobody = unused_id(list);
     expect_turn_on("unknown id", nobody, steady(0xFFFFFF), LIGHT_SERVICE_NO_SUCH_LIGHT);
     expect_turn_on_multi("unknown id", nobody, one, 1, LIGHT_SERVICE_NO_SUCH_LIGHT);
@@ -199,7 +226,10 @@ static void hot_plug(const LightList *old) {
         uinput_leds_destroy(device);
         return;
     }
-    expect(caps->capabilities == LIGHT_CAP_BLINK && caps->zones == 1,
+    /* Its number decides whether its name is cut. */
+    expect((caps->capabilities & ~(uint32_t)LIGHT_CAP_NAME_CUT) ==
+                   (LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE) &&
+               caps->zones == 1,
            "%s has capabilities %u and %u zones", caps->name, caps->capabilities, caps->zones);
 
     /* The light reaches the device: the kernel sends it the LED's value. */
@@ -297,6 +327,8 @@ static void user_is_refused(void) {
     expect_turn_on("no permission", user_light, steady(0xFFFFFF), LIGHT_SERVICE_PERMISSION_DENIED);
     expect_turn_on("no permission", user_light, blinking(0xFFFFFF, 200, 800),
                    LIGHT_SERVICE_PERMISSION_DENIED);
+    expect_turn_on("no permission", user_light, breathing(0xFFFFFF, 200, 800),
+                   LIGHT_SERVICE_PERMISSION_DENIED);
     expect_turn_on_multi("no permission", user_light, one, 1, LIGHT_SERVICE_PERMISSION_DENIED);
     expect_turn_off("no permission", user_light, LIGHT_SERVICE_PERMISSION_DENIED);
 }
@@ -310,6 +342,12 @@ static void user_switches(void) {
     expect_turn_on("the rule's group blinks again", user_light, blinking(0xFFFFFF, 300, 700),
                    LIGHT_SERVICE_OK);
     expect_led("the rule's group blinks again", capslock, "(blinking)", "timer", "300", "700");
+    expect_turn_on("the rule's group breathes", user_light, breathing(0xFFFFFF, 200, 800),
+                   LIGHT_SERVICE_OK);
+    expect_fading("the rule's group breathes", capslock, "0 200 1 800");
+    expect_turn_on("the rule's group breathes again", user_light, breathing(0xFFFFFF, 300, 700),
+                   LIGHT_SERVICE_OK);
+    expect_fading("the rule's group breathes again", capslock, "0 300 1 700");
     expect_turn_off("the rule's group", user_light, LIGHT_SERVICE_OK);
     expect_led("the rule's group", capslock, "0", "none", "(missing)", "(missing)");
 }
@@ -335,7 +373,7 @@ static void permissions(const LightList *list) {
 static void after_timer(const char *ids_path) {
     LightList list;
     list_lights(&list);
-    expect_whole_list(&list, LIGHT_CAP_BLINK);
+    expect_whole_list(&list, LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE);
     expect_same_ids(&list, ids_path);
     switching(&list);
     hot_plug(&list);

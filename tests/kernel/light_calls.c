@@ -116,7 +116,12 @@ uint32_t led_light_id(const char *led) {
     return hash;
 }
 
+uint32_t listed_capabilities(const char *led, uint32_t capabilities) {
+    return capabilities | (strlen(led) > 16 ? LIGHT_CAP_NAME_CUT : 0);
+}
+
 void expect_listed(const LightList *list, const char *led, uint32_t capabilities) {
+    capabilities = listed_capabilities(led, capabilities);
     const uint32_t id = led_light_id(led);
     const Light *light = NULL;
     for (size_t i = 0; i < list->count && light == NULL; ++i) {
@@ -125,7 +130,6 @@ void expect_listed(const LightList *list, const char *led, uint32_t capabilities
         }
     }
     if (expect(light != NULL, "%s (id %" PRIu32 ") is not listed", led, id)) {
-        capabilities |= strlen(led) > 16 ? LIGHT_CAP_NAME_CUT : 0;
         expect(strncmp(light->name, led, 16) == 0 && light->capabilities == capabilities &&
                    light->zones == 1,
                "%s is listed as '%s' with capabilities %" PRIu32 " and %" PRIu32
@@ -152,6 +156,11 @@ LightEffect steady(uint32_t rgb) {
 
 LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
     const LightEffect effect = {{rgb}, LIGHT_EFFECT_BLINK, on_ms, off_ms};
+    return effect;
+}
+
+LightEffect breathing(uint32_t rgb, uint32_t on_ms, uint32_t off_ms) {
+    const LightEffect effect = {{rgb}, LIGHT_EFFECT_BREATHE, on_ms, off_ms};
     return effect;
 }
 

@@ -39,15 +39,19 @@ uint32_t light_id(const LightList *list, const char *led);
 uint32_t led_light_id(const char *led);
 
 /* Checks that the list shows the LED: its id, the first 16 bytes of its name,
- * its capabilities (with the cut-name bit where the name is longer than 16
- * bytes) and one zone. */
+ * its capabilities (as listed_capabilities gives them) and one zone. */
 void expect_listed(const LightList *list, const char *led, uint32_t capabilities);
+
+/* The capabilities the list shows for led: these, with LIGHT_CAP_NAME_CUT
+ * where its name is longer than a record's 16 bytes. */
+uint32_t listed_capabilities(const char *led, uint32_t capabilities);
 
 /* An id no light in the list has. */
 uint32_t unused_id(const LightList *list);
 
 LightEffect steady(uint32_t rgb);
 LightEffect blinking(uint32_t rgb, uint32_t on_ms, uint32_t off_ms);
+LightEffect breathing(uint32_t rgb, uint32_t on_ms, uint32_t off_ms);
 
 void expect_turn_on(const char *what, uint32_t id, LightEffect effect, int32_t status);
 void expect_turn_on_multi(const char *what, uint32_t id, const LightColorValue *colors,

@@ -55,6 +55,8 @@ void read_led_state(const char *led, LedState *state) {
     active_trigger(led, state->trigger);
     if (strcmp(state->trigger, "timer") == 0) {
         snprintf(state->brightness, sizeof state->brightness, "(blinking)");
+    } else if (strcmp(state->trigger, "pattern") == 0) {
+        snprintf(state->brightness, sizeof state->brightness, "(fading)");
     } else {
         read_attribute(led, "brightness", state->brightness);
     }
@@ -120,4 +122,16 @@ void expect_led(const char *what, const char *led, const char *brightness, const
     expect_text(label, state.delay_on, delay_on);
     snprintf(label, sizeof label, "%s: %s delay_off", what, led);
     expect_text(label, state.delay_off, delay_off);
+}
+
+void expect_fading(const char *what, const char *led, const char *pattern) {
+    expect_led(what, led, "(fading)", "pattern", "(missing)", "(missing)");
+    char label[160];
+    char value[LED_VALUE_SIZE];
+    snprintf(label, sizeof label, "%s: %s pattern", what, led);
+    read_attribute(led, "pattern", value);
+    expect_text(label, value, pattern);
+    snprintf(label, sizeof label, "%s: %s repeat", what, led);
+    read_attribute(led, "repeat", value);
+    expect_text(label, value, "-1");
 }

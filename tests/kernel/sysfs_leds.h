@@ -17,7 +17,8 @@ void active_trigger(const char *led, char name[LED_VALUE_SIZE]);
 
 /* What the service may write to one LED. While the timer trigger blinks the
  * LED, brightness reads 0 or the blink's level depending on the moment, so it
- * is then recorded as "(blinking)". */
+ * is then recorded as "(blinking)"; while the pattern trigger fades it, any
+ * level on the way, recorded as "(fading)". */
 typedef struct LedState {
     char name[LED_NAME_SIZE];
     char brightness[LED_VALUE_SIZE];
@@ -39,5 +40,8 @@ void expect_others_unchanged(const char *what, const LedState *before, size_t co
 /* Checks one LED's brightness, active trigger and timer delays. */
 void expect_led(const char *what, const char *led, const char *brightness, const char *trigger,
                 const char *delay_on, const char *delay_off);
+
+/* Checks that the pattern trigger fades the LED for ever by pattern. */
+void expect_fading(const char *what, const char *led, const char *pattern);
 
 #endif

@@ -114,6 +114,9 @@ inline LightEffect steady(std::uint32_t rgb) {
 inline LightEffect blinking(std::uint32_t rgb, std::uint32_t on_ms, std::uint32_t off_ms) {
     return {{rgb}, LIGHT_EFFECT_BLINK, on_ms, off_ms};
 }
+inline LightEffect breathing(std::uint32_t rgb, std::uint32_t on_ms, std::uint32_t off_ms) {
+    return {{rgb}, LIGHT_EFFECT_BREATHE, on_ms, off_ms};
+}
 
 // A switching call of an id, to run from a table of cases.
 using Call = std::function<std::int32_t(std::uint32_t)>;

@@ -15,6 +15,7 @@
 namespace {
 
 using test_support::blinking;
+using test_support::breathing;
 using test_support::Call;
 using test_support::Files;
 using test_support::LedClassTest;
@@ -56,7 +57,7 @@ std::uint32_t colour_light_id(const std::string &name) {
 }
 
 // A part's writes for a steady level, where no trigger is active, and for
-// blinking at one.
+// blinking or fading at one.
 Writes lit(const std::string &part, const char *level) {
     return {{part + "/brightness", level}};
 }
@@ -65,6 +66,12 @@ Writes blinks(const std::string &part, const char *level, const char *on_ms, con
             {part + "/trigger", "timer"},
             {part + "/delay_on", on_ms},
             {part + "/delay_off", off_ms}};
+}
+Writes fades(const std::string &part, const char *level, const char *pattern) {
+    return {{part + "/brightness", level},
+            {part + "/trigger", "pattern"},
+            {part + "/pattern", pattern},
+            {part + "/repeat", "-1"}};
 }
 Writes joined(std::initializer_list<Writes> parts) {
     Writes all;
@@ -81,25 +88,25 @@ TEST_F(LedGroups, ListedInByteOrderAmongTheLedsTheyAreMadeOf) {
     // Every name longer than 16 bytes, a group's too, is marked as cut.
     constexpr std::uint32_t cut = LIGHT_CAP_NAME_CUT;
     test_support::expect_listed({
-        {"0003:054C:05C4.0", cut},                    // blue, no timer
-        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | cut},  // green
-        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | cut},  // red
-        {"0003:054C:05C4.0", LIGHT_CAP_COLOR | cut},  // the group: one part cannot blink
+        {"0003:054C:05C4.0", cut},  // blue, no timer nor pattern
+        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},  // green
+        {"0003:054C:05C4.0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},  // red
+        {"0003:054C:05C4.0", LIGHT_CAP_COLOR | cut},  // the group: one part can neither
         {"ACT", LIGHT_CAP_BLINK},
         {"blue:status", 0},
         {"green:status", 0},
         {"input3::capslock", 0},
-        {"mmc0::", LIGHT_CAP_BLINK},
+        {"mmc0::", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
         {"pwm:blue:rgb", 0},
         {"pwm:green:rgb", 0},
         {"pwm:red:rgb", 0},
         {"pwm:rgb:red", 0},
         {"red:status", 0},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
-        {"thingm0:blue:led", LIGHT_CAP_BLINK | cut},
-        {"thingm0:green:le", LIGHT_CAP_BLINK | cut},
-        {"thingm0:red:led0", LIGHT_CAP_BLINK},  // 16 bytes, held whole
-        {"thingm0:rgb:led0", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
+        {"thingm0:blue:led", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},
+        {"thingm0:green:le", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE | cut},
+        {"thingm0:red:led0", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},  // 16 bytes, held whole
+        {"thingm0:rgb:led0", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
         {"tpacpi::kbd_back", LIGHT_CAP_BLINK | cut},
     });
     expect_unchanged();
@@ -171,6 +178,19 @@ TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlanInTurn) {
          on(blinking(0x800100, 1, 4294967295U)),
          joined({blinks(l[0], "128", "1", "4294967295"), blinks(l[1], "1", "1", "4294967295"),
                  lit(l[2], "0")})},
+        {"breathing fades the parts whose component is not 0, each to its own level", kBlink1, b,
+         on(breathing(0xFF0088, 400, 600)),
+         joined({fades(b[0], "255", "0 400 255 600"), lit(b[1], "0"),
+                 fades(b[2], "136", "0 400 136 600")})},
+        {"breathing ends a part's fade first, as a lone LED's",
+         kBlink1,
+         b,
+         on(breathing(0x010101, 1, 1)),
+         joined({fades(b[0], "1", "0 1 1 1"),
+                 {{b[1] + "/trigger", "none"}},
+                 fades(b[1], "1", "0 1 1 1"),
+                 fades(b[2], "1", "0 1 1 1")}),
+         {{b[1] + "/trigger", "none timer heartbeat [pattern]\n"}}},
         {"colour 0 switches every part off", kLightbar, l, on(blinking(0, 100, 100)),
          joined({lit(l[0], "0"), lit(l[1], "0"), lit(l[2], "0")})},
         {"turn_off", kBlink1, b, [](std::uint32_t id) { return turn_off_light(id); },
@@ -184,6 +204,8 @@ TEST_F(LedGroups, EachPartShowsItsComponentByItsOwnPlanInTurn) {
             for (const char *delay : {"delay_on", "delay_off"}) {
                 tree.set(part, delay, "500\n");
             }
+            tree.set(part, "pattern", "\n");
+            tree.set(part, "repeat", "-1\n");
         }
         for (const auto &[path, text] : c.start) {
             std::ofstream(LedTree::root() + "/devices/" + path) << text;
@@ -236,6 +258,18 @@ TEST_F(LedGroups, ACallThatFailsBeforeItsWritesWritesToNoPart) {
          LIGHT_SERVICE_UNSUPPORTED,
          kOn,
          on(blinking(0xFFFFFF, 100, 100))},
+        {"fading the blue part, which has no pattern",
+         kLightbar,
+         {},
+         LIGHT_SERVICE_UNSUPPORTED,
+         kOn,
+         on(breathing(0xFFFFFF, 100, 100))},
+        {"breathe without off time",
+         kBlink1,
+         {},
+         LIGHT_SERVICE_BAD_EFFECT,
+         kOn,
+         on(breathing(0xFF8800, 100, 0))},
         {"the blue part's trigger malformed",
          kBlink1,
          {{blue + "/trigger", "[none] [timer]\n"}},

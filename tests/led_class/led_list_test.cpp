@@ -28,14 +28,14 @@ TEST_F(LedList, ListsEveryLedInByteOrderWithItsWordsAndReadsOnly) {
     test_support::expect_listed({
         {"ACT", LIGHT_CAP_BLINK},
         {"input3::capslock", 0},
-        {"mmc0::", LIGHT_CAP_BLINK},
+        {"mmc0::", LIGHT_CAP_BLINK | LIGHT_CAP_BREATHE},
         {"rgb:status", LIGHT_CAP_COLOR | LIGHT_CAP_BLINK},
         {"tpacpi::kbd_back", LIGHT_CAP_BLINK | LIGHT_CAP_NAME_CUT},
     });
     expect_unchanged();
 }
 
-TEST_F(LedList, ColourNeedsRedGreenAndBlueAndBlinkNeedsTheTimer) {
+TEST_F(LedList, ColourNeedsRedGreenAndBlueBlinkTheTimerAndFadingThePattern) {
     tree_.add("white:flash", {{"brightness", "0\n"},
                               {"max_brightness", "15\n"},
                               {"multi_index", "white amber\n"}});  // and no trigger at all
@@ -54,11 +54,17 @@ TEST_F(LedList, ColourNeedsRedGreenAndBlueAndBlinkNeedsTheTimer) {
     tree_.add("many:parts", {{"brightness", "0\n"},
                              {"max_brightness", "255\n"},
                              {"multi_index", "violet yellow green white amber blue red\n"}});
-    const std::map<std::string, std::uint32_t> expected = {{"white:flash", 0},
-                                                           {"kbd:rgb", LIGHT_CAP_COLOR},
-                                                           {"spaced", 0},
-                                                           {"red-green", 0},
-                                                           {"many:parts", LIGHT_CAP_COLOR}};
+    // The pattern trigger active, and a name that only begins like it.
+    tree_.add("fading", {{"brightness", "0\n"},
+                         {"max_brightness", "255\n"},
+                         {"trigger", "none timer-x [pattern]\n"}});
+    tree_.add("patterned", {{"brightness", "0\n"},
+                            {"max_brightness", "255\n"},
+                            {"trigger", "[none] patterns hw_pattern\n"}});
+    const std::map<std::string, std::uint32_t> expected = {
+        {"white:flash", 0}, {"kbd:rgb", LIGHT_CAP_COLOR},    {"spaced", 0},
+        {"red-green", 0},   {"many:parts", LIGHT_CAP_COLOR}, {"fading", LIGHT_CAP_BREATHE},
+        {"patterned", 0}};
     std::map<std::string, std::uint32_t> listed;
     for (const OrvLightInfoOfC &record : list_lights().records) {
         if (expected.count(test_support::record_name(record)) == 1) {

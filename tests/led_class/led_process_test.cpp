@@ -274,29 +274,54 @@ TEST_F(LedProcesses, BrightnessAloneSufficesWhereNoTriggerIsActive) {
 }
 
 // As on the kernel: setting the timer trigger makes delay_on and delay_off
-// anew, owned by root with mode 0644, and the udev rule gives them the group
-// only on the change event that follows, after the trigger write returned.
-TEST_F(LedProcesses, BlinkingWaitsForTheRuleToReachTheDelayFiles) {
-    const std::uint32_t id = test_support::listed_id("mmc0::");
-    for (const char *attribute : {"brightness", "trigger"}) {
-        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0666);  // the rule's group
+// anew, and the pattern trigger pattern and repeat, owned by root with mode
+// 0644, and the udev rule gives them the group only on the change event that
+// follows, after the trigger write returned.
+TEST_F(LedProcesses, BlinkingAndFadingWaitForTheRuleToReachTheTriggersFiles) {
+    struct Case {
+        LightEffect effect;
+        std::vector<const char *> made;  // by the trigger, in the order written
+        test_support::Files changes;
+    };
+    const std::vector<Case> cases = {
+        {test_support::blinking(0xFFFFFF, 200, 800),
+         {"delay_on", "delay_off"},
+         {{"mmc0::/brightness", "255"},
+          {"mmc0::/trigger", "timer"},
+          {"mmc0::/delay_on", "200"},
+          {"mmc0::/delay_off", "800"}}},
+        {test_support::breathing(0x808080, 200, 800),
+         {"pattern", "repeat"},
+         {{"mmc0::/brightness", "128"},
+          {"mmc0::/trigger", "pattern"},
+          {"mmc0::/pattern", "0 200 128 800"},
+          {"mmc0::/repeat", "-1"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.made.front());
+        const LedTree tree;
+        const std::uint32_t id = test_support::listed_id("mmc0::");
+        for (const char *attribute : {"brightness", "trigger"}) {
+            ::chmod(tree.path("mmc0::", attribute).c_str(), 0666);  // the rule's group
+        }
+        for (const char *attribute : c.made) {
+            tree.set("mmc0::", attribute, "500\n");
+            ::chmod(tree.path("mmc0::", attribute).c_str(), 0444);
+        }
+        mark();
+        // Later than a short window of retries would wait, and each file
+        // later than the one before, so that each is waited for.
+        std::vector<pid_t> rules;
+        for (std::size_t i = 0; i < c.made.size(); ++i) {
+            rules.push_back(late_rule(tree, 500 + 300 * static_cast<int>(i), {c.made[i]}));
+        }
+        EXPECT_TRUE(as_unprivileged_user(
+            [id, &c] { EXPECT_EQ(turn_on_light(id, &c.effect), LIGHT_SERVICE_OK); }));
+        for (const pid_t rule : rules) {
+            ::waitpid(rule, nullptr, 0);
+        }
+        expect_files(c.changes);
     }
-    for (const char *attribute : {"delay_on", "delay_off"}) {
-        tree_.set("mmc0::", attribute, "500\n");
-        ::chmod(tree_.path("mmc0::", attribute).c_str(), 0444);
-    }
-    mark();
-    // Later than a short window of retries would wait.
-    const pid_t rule = late_rule(tree_, 500, {"delay_on", "delay_off"});
-    EXPECT_TRUE(as_unprivileged_user([id] {
-        const LightEffect blink = test_support::blinking(0xFFFFFF, 200, 800);
-        EXPECT_EQ(turn_on_light(id, &blink), LIGHT_SERVICE_OK);
-    }));
-    ::waitpid(rule, nullptr, 0);
-    expect_files({{"mmc0::/brightness", "255"},
-                  {"mmc0::/trigger", "timer"},
-                  {"mmc0::/delay_on", "200"},
-                  {"mmc0::/delay_off", "800"}});
 }
 
 // Refused for good, a delay file is tried for a while and then answers 5,

@@ -20,6 +20,7 @@
 namespace {
 
 using test_support::blinking;
+using test_support::breathing;
 using test_support::HeldAccess;
 using test_support::LedClassTest;
 using test_support::LedTree;
@@ -76,6 +77,21 @@ TEST_F(LedStatus, RefusedArgumentsWriteNothing) {
          on(blinking(0xFFFFFF, 100, 100))},
         {"blink without trigger", "gpio-led", LIGHT_SERVICE_UNSUPPORTED, kOn,
          on(blinking(0xFFFFFF, 100, 100))},
+        // A fade is checked as a blink is, in the same order.
+        {"breathe without on time", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         on(breathing(0xFFFFFF, 0, 100))},
+        {"breathe without off time, colour 0", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         on(breathing(0, 100, 0))},
+        {"breathe without times, reserved bits", "mmc0::", LIGHT_SERVICE_BAD_EFFECT, kOn,
+         on(breathing(0x01FFFFFF, 0, 0))},
+        {"reserved bits, breathe", "mmc0::", LIGHT_SERVICE_BAD_COLOR, kOn,
+         on(breathing(0xFF000000, 1, 1))},
+        {"reserved bits, breathe without pattern", "ACT", LIGHT_SERVICE_BAD_COLOR, kOn,
+         on(breathing(0x01000001, 1, 1))},
+        {"breathe with the timer but no pattern", "ACT", LIGHT_SERVICE_UNSUPPORTED, kOn,
+         on(breathing(0xFFFFFF, 100, 100))},
+        {"breathe without trigger", "gpio-led", LIGHT_SERVICE_UNSUPPORTED, kOn,
+         on(breathing(0xFFFFFF, 100, 100))},
     };
     const std::uint32_t unknown = listed_id("ACT") + 1;
     for (const Refused &c : cases) {
@@ -149,6 +165,12 @@ TEST_F(LedStatus, FailingFilesAnswerIoError) {
          kOn,
          on(blinking(0x7F, 1, 1)),
          {{"mmc0::/brightness", "127"}, {"mmc0::/trigger", "timer"}}},
+        {"no pattern once the pattern trigger is set",
+         [](const LedTree &) {},
+         "mmc0::",
+         kOn,
+         on(breathing(0x7F, 1, 1)),
+         {{"mmc0::/brightness", "127"}, {"mmc0::/trigger", "pattern"}}},
         // An attribute that is a link is not followed, nor its target written.
         {"trigger a link",
          [](const LedTree &t) {

@@ -12,6 +12,7 @@
 namespace {
 
 using test_support::blinking;
+using test_support::breathing;
 using test_support::LedClassTest;
 using test_support::LedTree;
 using test_support::listed_id;
@@ -32,11 +33,17 @@ struct Case {
     const char *trigger = nullptr;
 };
 
+// The files the kernel makes as the timer and the pattern trigger are set.
+const std::vector<std::pair<const char *, const char *>> kMadeByTriggers = {
+    {"delay_on", "500\n"}, {"delay_off", "500\n"}, {"pattern", "\n"}, {"repeat", "-1\n"}};
+
 std::int32_t off(std::uint32_t id) {
     return turn_off_light(id);
 }
 
-constexpr const char *kBlinking = "none mmc0 [timer] heartbeat\n";
+constexpr const char *kBlinking = "none mmc0 [timer] heartbeat pattern\n";
+constexpr const char *kFading = "none mmc0 timer heartbeat [pattern]\n";
+constexpr const char *kMulticolourFading = "none timer heartbeat [pattern]\n";
 
 TEST_F(LedSwitching, EachRuleWritesExactlyItsValuesInOrder) {
     const std::vector<Case> cases = {
@@ -117,11 +124,75 @@ TEST_F(LedSwitching, EachRuleWritesExactlyItsValuesInOrder) {
           {"mmc0::/delay_on", "20"},
           {"mmc0::/delay_off", "20"}},
          kBlinking},
+        // Fading: the level, then the pattern from 0 up to it over on_ms and
+        // back over off_ms, for ever.
+        {"breathe on a single-colour LED",
+         "mmc0::",
+         on(breathing(0x404040, 300, 700)),
+         {{"mmc0::/brightness", "64"},
+          {"mmc0::/trigger", "pattern"},
+          {"mmc0::/pattern", "0 300 64 700"},
+          {"mmc0::/repeat", "-1"}}},
+        {"breathe while a blink runs ends it before the level",
+         "mmc0::",
+         on(breathing(0xFFFFFF, 1000, 1000)),
+         {{"mmc0::/trigger", "none"},
+          {"mmc0::/brightness", "255"},
+          {"mmc0::/trigger", "pattern"},
+          {"mmc0::/pattern", "0 1000 255 1000"},
+          {"mmc0::/repeat", "-1"}},
+         kBlinking},
+        {"breathe while a fade runs ends it before the level",
+         "mmc0::",
+         on(breathing(0x000001, 1, 4294967295U)),
+         {{"mmc0::/trigger", "none"},
+          {"mmc0::/brightness", "1"},
+          {"mmc0::/trigger", "pattern"},
+          {"mmc0::/pattern", "0 1 1 4294967295"},
+          {"mmc0::/repeat", "-1"}},
+         kFading},
+        // Multicolour: the colour in multi_intensity, which the kernel scales
+        // by the fading brightness.
+        {"breathe on a multicolour LED ends its fade first",
+         "rgb:status",
+         on(breathing(0xFF8800, 500, 250)),
+         {{"rgb:status/trigger", "none"},
+          {"rgb:status/multi_intensity", "136 0 255 0"},
+          {"rgb:status/brightness", "255"},
+          {"rgb:status/trigger", "pattern"},
+          {"rgb:status/pattern", "0 500 255 250"},
+          {"rgb:status/repeat", "-1"}},
+         kMulticolourFading},
+        {"blink after a fade ends it first",
+         "mmc0::",
+         on(blinking(0xFFFFFF, 100, 100)),
+         {{"mmc0::/trigger", "none"},
+          {"mmc0::/brightness", "255"},
+          {"mmc0::/trigger", "timer"},
+          {"mmc0::/delay_on", "100"},
+          {"mmc0::/delay_off", "100"}},
+         kFading},
+        {"steady after a fade ends it first",
+         "rgb:status",
+         on(steady(0x0000FF)),
+         {{"rgb:status/trigger", "none"},
+          {"rgb:status/multi_intensity", "0 255 0 0"},
+          {"rgb:status/brightness", "255"}},
+         kMulticolourFading},
+        {"turn_off of a fade",
+         "mmc0::",
+         off,
+         {{"mmc0::/trigger", "none"}, {"mmc0::/brightness", "0"}},
+         kFading},
         // Colour 0 is turn_off, whatever the effect, even where blinking is not.
         {"black steady", "rgb:status", on(steady(0)), {{"rgb:status/brightness", "0"}}},
         {"black blinking without a timer",
          "input3::capslock",
          on(blinking(0, 100, 100)),
+         {{"input3::capslock/trigger", "none"}, {"input3::capslock/brightness", "0"}}},
+        {"black breathing without a pattern",
+         "input3::capslock",
+         on(breathing(0, 100, 100)),
          {{"input3::capslock/trigger", "none"}, {"input3::capslock/brightness", "0"}}},
         {"black through turn_on_multi",
          "ACT",
@@ -141,8 +212,8 @@ TEST_F(LedSwitching, EachRuleWritesExactlyItsValuesInOrder) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const LedTree tree;  // fresh files for each case
-        for (const char *delay : {"delay_on", "delay_off"}) {
-            tree.set(c.led, delay, "500\n");
+        for (const auto &[attribute, text] : kMadeByTriggers) {
+            tree.set(c.led, attribute, text);
         }
         if (c.trigger != nullptr && *c.trigger == '\0') {
             std::filesystem::remove(tree.path(c.led, "trigger"));
@@ -205,6 +276,37 @@ TEST_F(LedSwitching, LedsOfTheirOwnKindGetTheirValues) {
           {"multi_intensity", "0 0 0\n"}},
          on(steady(0xFF8800)),
          {{"own/multi_intensity", "100 54 0"}, {"own/brightness", "100"}}},
+        // A fade rises to the brightness a steady call writes: max_brightness
+        // beside an RGB colour, the colour's level on parts kept full.
+        {"an RGB LED fades to max_brightness",
+         {{"brightness", "0\n"},
+          {"max_brightness", "100\n"},
+          {"multi_index", "red green blue\n"},
+          {"multi_intensity", "0 0 0\n"},
+          {"trigger", "[none] pattern\n"},
+          {"pattern", "\n"},
+          {"repeat", "-1\n"}},
+         on(breathing(0x804400, 200, 200)),
+         {{"own/multi_intensity", "51 27 0"},
+          {"own/brightness", "100"},
+          {"own/trigger", "pattern"},
+          {"own/pattern", "0 200 100 200"},
+          {"own/repeat", "-1"}}},
+        {"parts without rgb fade to the colour's level",
+         {{"brightness", "0\n"},
+          {"max_brightness", "15\n"},
+          {"multi_index", "white amber\n"},
+          {"multi_max_intensity", "15 7\n"},
+          {"multi_intensity", "0 0\n"},
+          {"trigger", "[none] timer pattern\n"},
+          {"pattern", "\n"},
+          {"repeat", "-1\n"}},
+         on(breathing(0x800000, 100, 400)),
+         {{"own/multi_intensity", "15 7"},
+          {"own/brightness", "8"},
+          {"own/trigger", "pattern"},
+          {"own/pattern", "0 100 8 400"},
+          {"own/repeat", "-1"}}},
         // No trigger: none to end, and off all the same.
         {"turn_off without trigger",
          {{"brightness", "1\n"}, {"max_brightness", "1\n"}},

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,21 +143,24 @@ class FakeSys {
     std::string groups_ = root_ + "/group";
 };
 
-// An LED's directory with the attributes as the kernel makes them: root's,
-// mode 0644.
+// An LED's directory with the attributes as the kernel makes them while the
+// pattern trigger is active: root's, mode 0644.
+constexpr std::array<const char *, 5> kAttributes = {"brightness", "trigger", "max_brightness",
+                                                     "pattern", "repeat"};
+
 void make_led(const std::string &directory) {
     fs::create_directories(directory);
-    for (const char *attribute : {"brightness", "trigger", "max_brightness"}) {
+    for (const char *attribute : kAttributes) {
         std::ofstream(directory + "/" + attribute) << "0\n";
         ::chown((directory + "/" + attribute).c_str(), 0, 0);
         ::chmod((directory + "/" + attribute).c_str(), 0644);
     }
 }
 
-// brightness and trigger as the rule leaves them (or as they were), and
-// max_brightness always untouched.
+// brightness, trigger, pattern and repeat as the rule leaves them (or as they
+// were), and max_brightness always untouched.
 void expect_led(const std::string &directory, bool given) {
-    for (const char *attribute : {"brightness", "trigger", "max_brightness"}) {
+    for (const char *attribute : kAttributes) {
         const bool changed = given && std::string(attribute) != "max_brightness";
         struct stat info {};
         ASSERT_EQ(::stat((directory + "/" + attribute).c_str(), &info), 0) << attribute;

@@ -137,10 +137,11 @@ const std::map<std::string, Attributes> &standard_leds() {
         // On or off only, with a trigger active.
         {"ACT",
          {{"brightness", "0\n"}, {"max_brightness", "1\n"}, {"trigger", "none [mmc0] timer\n"}}},
+        // Blinks and fades.
         {"mmc0::",
          {{"brightness", "0\n"},
           {"max_brightness", "255\n"},
-          {"trigger", "[none] mmc0 timer heartbeat\n"}}},
+          {"trigger", "[none] mmc0 timer heartbeat pattern\n"}}},
         // Its parts in the driver's order, white among them.
         {"rgb:status",
          {{"brightness", "0\n"},
@@ -168,15 +169,17 @@ const std::map<std::string, Attributes> &trio_leds() {
             {"brightness", "0\n"}, {"max_brightness", max_brightness}, {"trigger", trigger}};
     };
     static const std::map<std::string, Attributes> leds = {
-        // As a blink(1) shows: the colour in the middle field; group thingm0:rgb:led0.
-        {"thingm0:red:led0", part("255\n", "[none] timer heartbeat\n")},
-        {"thingm0:green:led0", part("255\n", "[none] timer heartbeat\n")},
-        {"thingm0:blue:led0", part("255\n", "[none] timer heartbeat\n")},
+        // As a blink(1) shows: the colour in the middle field; group
+        // thingm0:rgb:led0, which blinks and fades as its parts do.
+        {"thingm0:red:led0", part("255\n", "[none] timer heartbeat pattern\n")},
+        {"thingm0:green:led0", part("255\n", "[none] timer heartbeat pattern\n")},
+        {"thingm0:blue:led0", part("255\n", "[none] timer heartbeat pattern\n")},
         // As a DualShock 4 shows: the colour in the last field; group
-        // 0003:054C:05C4.0001:rgb, which cannot blink, for its blue part lacks
-        // the timer. Its green part is on or off only.
-        {"0003:054C:05C4.0001:red", part("255\n", "[none] timer\n")},
-        {"0003:054C:05C4.0001:green", part("1\n", "[none] timer\n")},
+        // 0003:054C:05C4.0001:rgb, which can neither blink nor fade, for its
+        // blue part lacks the timer and the pattern. Its green part is on or
+        // off only.
+        {"0003:054C:05C4.0001:red", part("255\n", "[none] timer pattern\n")},
+        {"0003:054C:05C4.0001:green", part("1\n", "[none] timer pattern\n")},
         {"0003:054C:05C4.0001:blue", part("255\n", "[none] heartbeat\n")},
         // Their group would be rgb:status, the name of an LED already there.
         {"red:status", part("255\n", "[none]\n")},
