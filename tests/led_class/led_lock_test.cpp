@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -353,9 +355,11 @@ TEST_F(LedLock, ALockHeldPastTheBoundDelaysTheCallByTheBoundThenItSwitches) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.light);
         const std::uint32_t id = listed_id(c.light);
-        std::vector<std::unique_ptr<HeldLock>> held;
-        for (const std::string &led : c.held) {
-            held.push_back(std::make_unique<HeldLock>(directory_of(led)));
+        // On the stack: each holder is a process forked from this one, and
+        // memory it cannot trace to a pointer would count as lost there.
+        std::array<std::optional<HeldLock>, 3> held;
+        for (std::size_t i = 0; i < c.held.size(); ++i) {
+            held.at(i).emplace(directory_of(c.held[i]));
         }
         // In a child process, so that a call that waits for good fails in time.
         EXPECT_TRUE(test_support::in_child([id] {
@@ -367,7 +371,9 @@ TEST_F(LedLock, ALockHeldPastTheBoundDelaysTheCallByTheBoundThenItSwitches) {
             EXPECT_LT(took, std::chrono::milliseconds(4500));  // not the bound for each part
         }));
         expect_files(c.switched);
-        held.clear();
+        for (std::optional<HeldLock> &lock : held) {
+            lock.reset();
+        }
         EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK);
         mark();
     }
