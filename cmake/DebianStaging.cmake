@@ -2,7 +2,8 @@
 # before the packages are made: what Debian's packaging tools add to the
 # installed files. Each package gets its copyright and its changelog in its
 # documentation folder, and manual pages, wherever an install rule put them,
-# are compressed as Debian's policy wants them.
+# are compressed as Debian's policy wants them, a page that only sources
+# another made a link to it.
 set(read_only OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # gzip -9n: the highest compression, and neither the name nor the time of the
@@ -25,11 +26,21 @@ foreach(pair IN LISTS CPACK_LIGHT_FFI_PACKAGES)
         FILE_PERMISSIONS ${read_only})
     compress("${CPACK_LIGHT_FFI_DEBIAN_DIR}/changelog" "${doc}/changelog.gz")
 
+    # A page that only sources another of its section becomes a symbolic
+    # link to that page, compressed, as dh_installman makes it.
     file(GLOB_RECURSE pages LIST_DIRECTORIES false "${root}/share/man/*")
     list(FILTER pages EXCLUDE REGEX "\\.gz$")
     foreach(page IN LISTS pages)
-        compress("${page}" "${page}.gz")
-        file(REMOVE "${page}")
+        file(READ "${page}" text)
+        get_filename_component(section "${page}" DIRECTORY)
+        get_filename_component(section "${section}" NAME)
+        if(text MATCHES "^\\.so ${section}/([^/\n]+)\n$")
+            file(REMOVE "${page}")
+            file(CREATE_LINK "${CMAKE_MATCH_1}.gz" "${page}.gz" SYMBOLIC)
+        else()
+            compress("${page}" "${page}.gz")
+            file(REMOVE "${page}")
+        endif()
     endforeach()
 endforeach()
 

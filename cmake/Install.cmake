@@ -89,6 +89,9 @@ if(LIGHT_FFI_INSTALL_HOST_SERVICES)
     # The rule that lets the group "leds" switch the machine's LEDs through the
     # light service, where udev looks under the prefix.
     install(FILES service/led_class/70-light-service-leds.rules DESTINATION lib/udev/rules.d)
+    # The kernel's LED triggers that blinking and breathing need, for
+    # systemd-modules-load to load at boot where it looks under the prefix.
+    install(FILES packaging/modules-load.d/light-ffi.conf DESTINATION lib/modules-load.d)
 endif()
 
 include(InstallLightctl)

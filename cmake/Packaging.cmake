@@ -83,6 +83,13 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 file(RELATIVE_PATH package_libdir / "${CMAKE_INSTALL_FULL_LIBDIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${package_libdir}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS adduser)
+# The light service loads libsystemd at run time, and only to ask logind for
+# the active session's user where the LED refuses a write: a link would make
+# it a dependency. Recommends, since on a machine with logind that is how the
+# user at the seat switches an LED without root, and apt installs it by
+# default; on Debian 12 apt itself depends on libsystemd0, so it is there
+# already, and a machine without it loses that fallback alone.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS libsystemd0)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     "${PROJECT_SOURCE_DIR}/packaging/debian/postinst"
     "${PROJECT_SOURCE_DIR}/packaging/debian/postrm"

@@ -161,10 +161,36 @@ static int without_options_end(int argc, char **argv, int *count) {
     return LIGHTCTL_OK;
 }
 
+/* After a refused blink or breathe, over the LED class: where the light's
+ * triggers lack the one the effect needs, which module of the kernel brings
+ * it. It follows the status line, flushed first. */
+static void explain_missing_trigger(uint32_t light_id, uint32_t mode) {
+    const int blink = mode == LIGHT_EFFECT_BLINK;
+    const uint32_t needed = blink ? LIGHT_CAP_BLINK : LIGHT_CAP_BREATHE;
+    const char *module = blink ? "ledtrig-timer" : "ledtrig-pattern";
+    struct light_list list;
+    size_t i;
+    if (simulated_device() || light_list_fetch(&list) != 0) {
+        return;
+    }
+    fflush(stdout);
+    for (i = 0; i < list.count; ++i) {
+        if (list.records[i].first_value == light_id &&
+            (list.records[i].second_value & needed) == 0) {
+            fprintf(stderr,
+                    "lightctl: light %" PRIu32
+                    " lists no %s trigger: load the kernel module %s (as root: modprobe %s)\n",
+                    light_id, blink ? "timer" : "pattern", module, module);
+        }
+    }
+    light_list_release(&list);
+}
+
 static int switch_on(int argc, char **argv) {
     uint32_t light_id = 0;
     const char *light = NULL;
     LightEffect effect;
+    int32_t status;
     int outcome;
     effect.color.rgb = 0xFFFFFF;
     effect.mode = LIGHT_EFFECT_STEADY;
@@ -177,7 +203,12 @@ static int switch_on(int argc, char **argv) {
     if (outcome != LIGHTCTL_OK) {
         return outcome;
     }
-    return report_switch("turn_on_light", light_id, turn_on_light(light_id, &effect));
+    status = turn_on_light(light_id, &effect);
+    outcome = report_switch("turn_on_light", light_id, status);
+    if (status == LIGHT_SERVICE_UNSUPPORTED && effect.mode != LIGHT_EFFECT_STEADY) {
+        explain_missing_trigger(light_id, effect.mode);
+    }
+    return outcome;
 }
 
 /* After a refusal of the colours, how many the light takes, when there were
@@ -283,6 +314,14 @@ static int check_output(int outcome) {
         return outcome == LIGHTCTL_OK ? LIGHTCTL_FAILURE_STATUS : outcome;
     }
     return outcome;
+}
+
+int close_output(int status) {
+    if (fclose(stdout) != 0 && status == LIGHTCTL_OK) {
+        perror("lightctl: cannot write standard output");
+        return LIGHTCTL_FAILURE_STATUS;
+    }
+    return status;
 }
 
 static int run(int argc, char **argv) {

@@ -15,6 +15,11 @@ extern "C" {
  * status. Writes to standard output and standard error. */
 int lightctl(int argc, char **argv);
 
+/* Closes standard output, which may still report a write that the file
+ * system delayed, and returns the exit status: status, or the failure status
+ * where closing failed after a command that succeeded. */
+int close_output(int status);
+
 #ifdef __cplusplus
 }
 #endif

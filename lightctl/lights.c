@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "arguments.h"
+#include "escape.h"
 #include "light_service.h"
 #include "report.h"
 
@@ -50,15 +51,7 @@ void shown_name(const char name[16], char shown[SHOWN_NAME_SIZE]) {
         --length;
     }
     for (i = 0; i < length; ++i) {
-        const unsigned char byte = (unsigned char)name[i];
-        if (byte == '\\') {
-            shown[at++] = '\\';
-            shown[at++] = '\\';
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            shown[at++] = (char)byte;
-        } else {
-            at += (size_t)snprintf(shown + at, SHOWN_NAME_SIZE - at, "\\x%02X", byte);
-        }
+        at += escape_byte((unsigned char)name[i], shown + at);
     }
     shown[at] = '\0';
 }
@@ -86,11 +79,15 @@ static int names_light(const OrvLightInfoOfC *light, const char *shown, const ch
     return strncmp(shown, argument, strlen(shown)) == 0;
 }
 
-void write_no_lights(void) {
-    /* The variables the host light service reads, as it reads them. */
+/* The variables the host light service reads, as it reads them. */
+int simulated_device(void) {
     const char *simulated = secure_getenv("LIGHT_SERVICE_SIMULATED");
+    return simulated != NULL && strcmp(simulated, "1") == 0;
+}
+
+void write_no_lights(void) {
     const char *folder = secure_getenv("LIGHT_SERVICE_LEDS");
-    if (simulated != NULL && strcmp(simulated, "1") == 0) {
+    if (simulated_device()) {
         fputs("lightctl: the light service lists no lights (the simulated device)\n", stderr);
         return;
     }
@@ -183,6 +180,19 @@ static int write_nearest(const struct light_list *list, const char *name) {
     return LIGHTCTL_OK;
 }
 
+/* Starts the line about what name names, "no light is named" or "N lights
+ * are named" as matches is null or not, with the name as typed shown as
+ * names are, and ends it with rest. */
+static void write_named(const size_t *matches, const char *name, const char *rest) {
+    if (matches == NULL) {
+        fputs("lightctl: no light is named '", stderr);
+    } else {
+        fprintf(stderr, "lightctl: %zu lights are named '", *matches);
+    }
+    write_escaped(stderr, name);
+    fputs(rest, stderr);
+}
+
 /* Chooses the one light that name names, or writes why not and the
  * candidates. */
 static int choose_by_name(const struct light_list *list, const char *name, uint32_t *light_id) {
@@ -202,20 +212,17 @@ static int choose_by_name(const struct light_list *list, const char *name, uint3
         return LIGHTCTL_OK;
     }
     if (matches == 0 && list->count == 0) {
-        fprintf(stderr, "lightctl: no light is named '%s'\n", name);
+        write_named(NULL, name, "'\n");
         write_no_lights();
         return usage_hint();
     }
     if (matches == 0) {
         int outcome;
-        fprintf(stderr,
-                "lightctl: no light is named '%s'; the nearest names, as `lightctl list` "
-                "shows them:\n",
-                name);
+        write_named(NULL, name, "'; the nearest names, as `lightctl list` shows them:\n");
         outcome = write_nearest(list, name);
         return outcome == LIGHTCTL_OK ? usage_hint() : outcome;
     }
-    fprintf(stderr, "lightctl: %zu lights are named '%s'; choose one by its id:\n", matches, name);
+    write_named(&matches, name, "'; choose one by its id:\n");
     for (i = 0; i < list->count; ++i) {
         shown_name(list->records[i].name, shown);
         if (names_light(&list->records[i], shown, name)) {

@@ -56,6 +56,10 @@ int choose_light(const char *argument, uint32_t *light_id);
  */
 void write_no_lights(void);
 
+/* Whether the host light service answers from its simulated device rather
+ * than from the LED class, as it reads its variables. */
+int simulated_device(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <inttypes.h>
 
+#include "escape.h"
 #include "light_ffi.h"
 #include "light_service.h"
 
@@ -11,11 +12,13 @@ int usage_hint(void) {
 }
 
 int usage_error(const char *message, const char *argument) {
+    fprintf(stderr, "lightctl: %s", message);
     if (argument != NULL) {
-        fprintf(stderr, "lightctl: %s: '%s'\n", message, argument);
-    } else {
-        fprintf(stderr, "lightctl: %s\n", message);
+        fputs(": '", stderr);
+        write_escaped(stderr, argument);
+        fputc('\'', stderr);
     }
+    fputc('\n', stderr);
     return usage_hint();
 }
 
@@ -65,8 +68,10 @@ int report_listing(FILE *stream, int32_t status) {
 int report_switch(const char *call, uint32_t light_id, int32_t status) {
     printf("%s(%" PRIu32 ")", call, light_id);
     return report_status(stdout, status,
-                         "lightctl: only root may switch this LED, unless a udev rule lets you: "
-                         "run it as\n"
-                         "  root, or install 70-light-service-leds.rules and join its group leds "
+                         "lightctl: only root may switch this LED, unless you are let in: join "
+                         "the group leds\n"
+                         "  that 70-light-service-leds.rules gives the LEDs, or, to switch a "
+                         "single-colour LED\n"
+                         "  on steady or off, use the active session on this seat "
                          "(lightctl(1)).\n");
 }

@@ -17,8 +17,9 @@ extern "C" {
  * status, 2 for a usage error. */
 enum { LIGHTCTL_OK = 0, LIGHTCTL_FAILURE_STATUS = 1, LIGHTCTL_USAGE = 2 };
 
-/* Writes "lightctl: MESSAGE" (with ": 'ARGUMENT'" when argument is not null)
- * and the pointer to --help to standard error; returns LIGHTCTL_USAGE. */
+/* Writes "lightctl: MESSAGE" (with ": 'ARGUMENT'" when argument is not null,
+ * ARGUMENT shown as lightctl shows names) and the pointer to --help to
+ * standard error; returns LIGHTCTL_USAGE. */
 int usage_error(const char *message, const char *argument);
 
 /* Writes the pointer to --help that ends every usage error; returns

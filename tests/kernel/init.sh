@@ -42,13 +42,17 @@ run() {
     wait_for_keyboard || return 1
     echo "== the light list, blinking and fading before their triggers are loaded"
     led_kernel_test before-timer /tmp/ids || return 1
-    load ledtrig-timer || return 1
-    load ledtrig-pattern || return 1
+    sh /lightctl_test.sh before-triggers || return 1
+    # The triggers, as systemd-modules-load loads the package's file at boot:
+    # each module it names, comments and blank lines aside.
+    for module in $(sed 's/#.*//' /usr/lib/modules-load.d/light-ffi.conf); do
+        load "$module" || return 1
+    done
     load uinput || return 1
     echo "== switching, hot-plug and permissions"
     led_kernel_test after-timer /tmp/ids || return 1
     echo "== lightctl"
-    sh /lightctl_test.sh || return 1
+    sh /lightctl_test.sh after-triggers || return 1
     for module in uhid hid-led hid-playstation hid-sony; do
         load "$module" || return 1
     done

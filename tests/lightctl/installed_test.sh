@@ -84,6 +84,12 @@ assert all(light["capabilities"] == (["name_cut"] if light["name"] in cut else [
         fail "lightctl list without $leds: $listing"
     [[ $(<"$prefix/errors") == "lightctl: the light service lists no lights (from the LED folder $leds)" ]] ||
         fail "lightctl list without $leds says: $(<"$prefix/errors")"
+    # An empty LIGHT_SERVICE_LEDS is no folder: the service reads
+    # /sys/class/leds, and lightctl names it.
+    env -u LIGHT_SERVICE_SIMULATED -u LD_LIBRARY_PATH LIGHT_SERVICE_LEDS= "$prefix/bin/lightctl" list \
+        >/dev/null 2>"$prefix/errors" || fail "lightctl list with LIGHT_SERVICE_LEDS empty exits $?"
+    [[ $(<"$prefix/errors") == "lightctl: the light service lists no lights (from the LED folder $leds)" ]] ||
+        fail "lightctl list with LIGHT_SERVICE_LEDS empty says: $(<"$prefix/errors")"
     status=0
     run off 2168175787 >/dev/null || status=$?
     [[ $status -eq 1 ]] || fail "lightctl off without $leds exits $status"
@@ -113,12 +119,24 @@ grep -q 'LIGHT_FFI_INSTALL_STAND_INS is deprecated' <<<"$configured" ||
 cmake --install "$work/build" --prefix "$work/with_services" >/dev/null
 [[ -n $(find "$work/with_services" -name liblight_service.so) ]] ||
     fail "LIGHT_FFI_INSTALL_STAND_INS=ON installs no light service"
+# With the host services come the kernel's trigger modules for the machine to
+# load at boot.
+[[ $(grep -v '^#' "$work/with_services/lib/modules-load.d/light-ffi.conf") == $'ledtrig-timer\nledtrig-pattern' ]] ||
+    fail "the host services' install names no trigger modules to load"
 rm -rf "$work/build"
 
-# Both manual pages show under man, from where they are installed.
+# Both manual pages show under man, from where they are installed; and man
+# finds them through MANPATH by their names, each of the four functions'
+# leading to light_ffi(3).
 for page in man1/lightctl.1:LIGHTCTL man3/light_ffi.3:LIGHT_FFI; do
     shown=$(man -l "$prefix/share/man/${page%%:*}" 2>&1)
     grep -q "^${page##*:}(" <<<"$shown" || fail "man -l shows no ${page%%:*}: $shown"
+done
+for page in 1:lightctl:LIGHTCTL 3:light_ffi:LIGHT_FFI 3:get_light_info:LIGHT_FFI \
+    3:turn_on_light:LIGHT_FFI 3:turn_on_multi_lights:LIGHT_FFI 3:turn_off_light:LIGHT_FFI; do
+    IFS=: read -r section name title <<<"$page"
+    shown=$(MANPATH=$prefix/share/man: man "$section" "$name" 2>&1)
+    grep -q "^$title($section)" <<<"$shown" || fail "man $section $name shows: $shown"
 done
 
 # Names the kernel could give: longer than 16 bytes, and holding quotes,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lightctl/run_lightctl.hpp"
 #include "nivlo_control.hpp"
@@ -48,6 +49,37 @@ TEST_F(LightctlOverLeds, OnlyANameLongerThanTheRecordIsMatchedByALongerArgument)
     EXPECT_EQ(tree_.read("exactly16bytes!!", "brightness"), "1");
     EXPECT_EQ(run({"on", "tpacpi::kbd_backlight"}).status, LIGHTCTL_OK);
     EXPECT_EQ(tree_.read("tpacpi::kbd_backlight", "brightness"), "100");
+}
+
+// A blink or a breathe refused where the LED's triggers lack the one it
+// needs says which module of the kernel brings it, after the status line.
+TEST_F(LightctlOverLeds, AMissingTriggerNamesItsModule) {
+    const std::string timer =
+        "lists no timer trigger: load the kernel module ledtrig-timer (as root: modprobe "
+        "ledtrig-timer)\n";
+    const std::string pattern =
+        "lists no pattern trigger: load the kernel module ledtrig-pattern (as root: modprobe "
+        "ledtrig-pattern)\n";
+    struct Case {
+        std::string light;
+        std::string effect;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"input3::capslock", "--blink", timer},
+        {"input3::capslock", "--breathe", pattern},
+        {"tpacpi::kbd_backlight", "--breathe", pattern},  // it has the timer
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.light + " " + c.effect);
+        const Outcome outcome = run({"on", c.light, c.effect, "100", "200"});
+        EXPECT_EQ(outcome.status, LIGHTCTL_FAILURE_STATUS);
+        const std::string id = outcome.out.substr(14, outcome.out.find(')') - 14);
+        EXPECT_EQ(outcome.out, "turn_on_light(" + id + ") -> 4 (not supported by this light)\n");
+        EXPECT_EQ(outcome.err, "lightctl: light " + id + " " + c.hint);
+        EXPECT_EQ(lightctl_test::run_into_one_stream({"on", c.light, c.effect, "100", "200"}),
+                  outcome.out + outcome.err);
+    }
 }
 
 // A folder without LEDs lists none, and lightctl says which folder it was.

@@ -129,6 +129,10 @@ TEST_F(LightctlTest, UsageErrorsSayWhatWasWrongAndSwitchNothing) {
         {{"multi", "notification", "red"}, "not a colour RRGGBB: 'red'"},
         {{"list", "--jsn"}, "list takes only --json: '--jsn'"},
         {{"list", "--json", "--json"}, "list takes only --json"},
+        // What was typed comes back as names are shown, terminal escapes
+        // among it.
+        {{"of\x1B]0;owned\x07"}, "unknown command: 'of\\x1B]0;owned\\x07'"},
+        {{"multi", "2", "a\\b\xC3\xA9"}, "not a colour RRGGBB: 'a\\\\b\\xC3\\xA9'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -209,6 +213,9 @@ TEST_F(LightctlTest, OnPassesTheEffectTheOptionsGive) {
         {{"on", "2", "--breathe", "1000", "2000", "--color", "ff8800"},
          {{0xFF8800}, LIGHT_EFFECT_BREATHE, 1000, 2000}},
         {{"on", "--breathe", "5", "6", "--", "2"}, {{0xFFFFFF}, LIGHT_EFFECT_BREATHE, 5, 6}},
+        // A -- with nothing after it ends the options all the same.
+        {{"on", "2", "--color", "ff8800", "--"}, {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0}},
+        {{"on", "2", "--"}, {{0xFFFFFF}, LIGHT_EFFECT_STEADY, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line.back());
@@ -339,6 +346,37 @@ TEST_F(LightctlTest, ANameMatchingNoLightShowsTheNearestAndCountsTheOthers) {
     EXPECT_EQ(switching_calls(), 0U);
 }
 
+// The argument comes back as names are shown, whichever line names it: a
+// terminal's escape sequence typed or pasted reaches it as text.
+TEST_F(LightctlTest, ANameMatchingNoLightIsShownEscaped) {
+    simulated_light_service::script_lights({
+        {"tpacpi::kbd_backlight", 7, LIGHT_CAP_NAME_CUT, 1},
+        {"tpacpi::kbd_backlight_2", 9, LIGHT_CAP_NAME_CUT, 1},
+    });
+    struct Case {
+        std::string argument;
+        std::string line;  // the first line of standard error
+    };
+    const std::vector<Case> cases = {
+        {"\x1B]0;owned\x07", "no light is named '\\x1B]0;owned\\x07'; the nearest names"},
+        {"caf\xC3\xA9\\\x7F", "no light is named 'caf\\xC3\\xA9\\\\\\x7F'; the nearest names"},
+        {"tpacpi::kbd_back\x1B[2J", "2 lights are named 'tpacpi::kbd_back\\x1B[2J'; choose one"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome outcome = run({"off", c.argument});
+        EXPECT_EQ(outcome.status, LIGHTCTL_USAGE);
+        EXPECT_EQ(outcome.err.rfind("lightctl: " + c.line, 0), 0U) << outcome.err;
+    }
+    simulated_light_service::script_lights({});
+    EXPECT_EQ(run({"off",
+                   "\x9B"
+                   "31m"})
+                  .err.rfind("lightctl: no light is named '\\x9B31m'\n", 0),
+              0U);
+    EXPECT_EQ(switching_calls(), 0U);
+}
+
 TEST_F(LightctlTest, NamesCutToTheSameSixteenBytesAreAmbiguous) {
     simulated_light_service::script_lights({
         {"tpacpi::kbd_backlight", 7, LIGHT_CAP_NAME_CUT, 1},
@@ -439,6 +477,7 @@ TEST_F(LightctlTest, OnlyANameTheServiceCutIsMatchedByALongerArgument) {
         {"input2:rgb:indi", 0},
         {"capslock-and-more-besides", 0},
         {"a\\\\bcdefghijklmnopq", 9},
+        {"a\\\\bcdefghijklmnX", 0},  // its first 16 characters shown, but not its 16 bytes
         {"0123456789abcdef", 0},
         {"exactly16bytes!!", 11},
         {"exactly16bytes!!-not-this-one", 0},
@@ -494,9 +533,11 @@ TEST_F(LightctlTest, PermissionDeniedTellsWhatToDo) {
     EXPECT_EQ(refused.status, LIGHTCTL_FAILURE_STATUS);
     EXPECT_EQ(refused.out, "turn_off_light(1) -> 5 (permission denied)\n");
     EXPECT_EQ(refused.err,
-              "lightctl: only root may switch this LED, unless a udev rule lets you: run it as\n"
-              "  root, or install 70-light-service-leds.rules and join its group leds "
-              "(lightctl(1)).\n");
+              "lightctl: only root may switch this LED, unless you are let in: join the group "
+              "leds\n"
+              "  that 70-light-service-leds.rules gives the LEDs, or, to switch a single-colour "
+              "LED\n"
+              "  on steady or off, use the active session on this seat (lightctl(1)).\n");
     EXPECT_EQ(lightctl_test::run_into_one_stream({"off", "1"}), refused.out + refused.err);
 
     simulated_light_service::script_status(Operation::get_info, 5);
@@ -510,6 +551,15 @@ TEST_F(LightctlTest, PermissionDeniedTellsWhatToDo) {
     simulated_light_service::script_status(Operation::turn_off, 6);
     const Outcome failed = run({"off", "1"});
     EXPECT_EQ(failed.err, "");
+
+    // The simulated device has no kernel modules to load: a refused blink
+    // of a light that cannot blink says nothing more.
+    simulated_light_service::reset();
+    simulated_light_service::script_lights({{"plain", 1, 0, 1}});
+    simulated_light_service::script_status(Operation::turn_on, 4);
+    const Outcome blink = run({"on", "1", "--blink", "100", "100"});
+    EXPECT_EQ(blink.out, "turn_on_light(1) -> 4 (not supported by this light)\n");
+    EXPECT_EQ(blink.err, "");
 }
 
 // Refused colours are explained where there were more than the light's
@@ -594,6 +644,37 @@ TEST_F(LightctlTest, AnEmptyListSaysSo) {
     EXPECT_EQ(named.status, LIGHTCTL_USAGE);
     EXPECT_EQ(named.err,
               "lightctl: no light is named 'power'\n" + none + "Try 'lightctl --help'.\n");
+
+    // Over the LED class the line names the folder as the service reads its
+    // variables: LIGHT_SERVICE_LEDS, or /sys/class/leds where that is unset
+    // or empty. lightctl reads them at each command, while the service here
+    // keeps answering as the simulated device it chose at its first call.
+    const std::string from = "lightctl: the light service lists no lights (from the LED folder ";
+    struct Variables {
+        const char *simulated;  // null: unset
+        const char *leds;
+        std::string err;
+    };
+    const std::vector<Variables> variables = {
+        {nullptr, nullptr, from + "/sys/class/leds)\n"},
+        {nullptr, "", from + "/sys/class/leds)\n"},
+        {"0", "", from + "/sys/class/leds)\n"},
+        {nullptr, "/tmp/leds", from + "/tmp/leds)\n"},
+        {"1", "", none},
+    };
+    for (const Variables &v : variables) {
+        SCOPED_TRACE(v.err);
+        for (const auto &[name, value] :
+             {std::pair{"LIGHT_SERVICE_SIMULATED", v.simulated}, {"LIGHT_SERVICE_LEDS", v.leds}}) {
+            if (value != nullptr) {
+                ::setenv(name, value, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+        EXPECT_EQ(run({"list"}).err, v.err);
+    }
+    ::unsetenv("LIGHT_SERVICE_LEDS");
 }
 
 // Output that cannot be written fails the command, which says so; the
@@ -610,6 +691,59 @@ TEST_F(LightctlTest, OutputThatCannotBeWrittenFailsTheCommand) {
         EXPECT_EQ(null.err, "");
     }
     EXPECT_EQ(received(Operation::turn_off).calls, 2U);
+}
+
+// A write that failed and was followed by writes that went through still
+// fails the command: here the first block of a listing longer than the
+// stream's buffer.
+TEST_F(LightctlTest, AListingWhoseFirstWriteFailedFailsTheCommand) {
+    std::vector<OrvLightInfo> many;
+    for (std::uint32_t id = 1; id <= 400; ++id) {
+        many.push_back({"light-" + std::to_string(id), id, LIGHT_CAP_COLOR, 1});
+    }
+    simulated_light_service::script_lights(many);
+    for (const std::vector<std::string> &line :
+         std::vector<std::vector<std::string>>{{"list"}, {"list", "--json"}}) {
+        SCOPED_TRACE(line.back());
+        lightctl_test::Output output;
+        output.failing_writes = 1;
+        const Outcome outcome = lightctl_test::run_with_output_through(output, line);
+        EXPECT_GT(output.written.size(), 0U);  // what followed the failed write got through
+        EXPECT_EQ(outcome.status, LIGHTCTL_FAILURE_STATUS);
+        EXPECT_EQ(outcome.err, "lightctl: cannot write standard output\n");
+    }
+}
+
+// Closing standard output may report what no write did; after a command that
+// failed anyway, its own status stands.
+TEST_F(LightctlTest, AFailedCloseOfTheOutputFailsTheCommand) {
+    struct Case {
+        std::vector<std::string> line;
+        bool close_fails;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"off", "1"},
+         true,
+         LIGHTCTL_FAILURE_STATUS,
+         "lightctl: cannot write standard output: Input/output error\n"},
+        {{"--version"},
+         true,
+         LIGHTCTL_FAILURE_STATUS,
+         "lightctl: cannot write standard output: Input/output error\n"},
+        {{"off", "1"}, false, LIGHTCTL_OK, ""},
+        {{"off", "9"}, true, LIGHTCTL_FAILURE_STATUS, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.back() + (c.close_fails ? ", its close failing" : ""));
+        lightctl_test::Output output;
+        output.close_fails = c.close_fails;
+        const Outcome outcome = lightctl_test::run_with_output_through(output, c.line, true);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_FALSE(output.written.empty());
+    }
 }
 
 TEST_F(LightctlTest, AFailedJsonListingWritesNothingOnStandardOutput) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,56 @@ inline Outcome run_with_output_on(const char *path, const std::vector<std::strin
     ::dup2(out, 1);
     ::close(out);
     ::close(file);
+    return outcome;
+}
+
+// A standard output whose first failing_writes writes fail with EIO and the
+// rest go through into written, and whose close fails with EIO or not.
+struct Output {
+    int failing_writes = 0;
+    bool close_fails = false;
+    std::string written;
+};
+
+// Runs words with standard output on output, as a stream of its own, and
+// then closes it: as main does (close_output) where closing is true, and
+// otherwise after the run, its outcome aside.
+inline Outcome run_with_output_through(Output &output, const std::vector<std::string> &words,
+                                       bool closing = false) {
+    const cookie_io_functions_t functions = {
+        nullptr,
+        [](void *cookie, const char *data, std::size_t size) -> ssize_t {
+            auto *const into = static_cast<Output *>(cookie);
+            if (into->failing_writes > 0) {
+                --into->failing_writes;
+                errno = EIO;
+                return -1;
+            }
+            into->written.append(data, size);
+            return static_cast<ssize_t>(size);
+        },
+        nullptr,
+        [](void *cookie) -> int {
+            if (static_cast<Output *>(cookie)->close_fails) {
+                errno = EIO;
+                return -1;
+            }
+            return 0;
+        },
+    };
+    Outcome outcome;
+    std::fflush(stdout);
+    FILE *const saved = stdout;
+    stdout = ::fopencookie(&output, "w", functions);
+    testing::internal::CaptureStderr();
+    outcome.status = run_words(words);
+    if (closing) {
+        outcome.status = close_output(outcome.status);
+    } else {
+        std::fclose(stdout);
+    }
+    outcome.err = testing::internal::GetCapturedStderr();
+    stdout = saved;
     return outcome;
 }
 

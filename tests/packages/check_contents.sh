@@ -55,7 +55,9 @@ for deb in "$runtime" "$development" "$python"; do
     [ "$(dpkg-deb --field "$deb" Architecture)" = "$deb_arch" ] || fail "$name: not for $deb_arch"
     [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$name: not version $version"
 
-    dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$name.paths"
+    # A link's line ends with " -> TARGET", which is left out.
+    dpkg-deb --contents "$deb" | sed 's/ -> .*//' | awk '{ print $NF }' | sed 's|^\./|/|' \
+        >"$work/$name.paths"
     outside=$(grep -v -e '^/usr/' -e '^/$' "$work/$name.paths" || true)
     [ -z "$outside" ] || fail "$name: files outside /usr:" "$(echo "$outside" | tr "\n" " ")"
     grep -q "^/usr/share/doc/${name%%_*}/copyright$" "$work/$name.paths" ||
@@ -86,8 +88,22 @@ done
 for path in "/usr/lib/$multiarch/liblight_ffi.z.so" "/usr/lib/$multiarch/liblight_service.so" \
     "/usr/lib/$multiarch/libnivlo.so" /usr/bin/lightctl /usr/lib/udev/rules.d/70-light-service-leds.rules \
     /usr/share/man/man1/lightctl.1.gz /usr/share/man/man3/light_ffi.3.gz \
-    /usr/share/bash-completion/completions/lightctl /usr/share/doc/light-ffi/changelog.gz; do
+    /usr/share/bash-completion/completions/lightctl /usr/share/doc/light-ffi/changelog.gz \
+    /usr/lib/modules-load.d/light-ffi.conf; do
     grep -q -x "$path" "$work/$(basename "$runtime").paths" || fail "light-ffi lacks $path"
+done
+# The kernel's LED triggers that blinking and breathing need, loaded at boot.
+runtime_root=$work/$(basename "$runtime")
+for module in ledtrig-timer ledtrig-pattern; do
+    grep -q -x "$module" "$runtime_root/usr/lib/modules-load.d/light-ffi.conf" ||
+        fail "light-ffi's modules-load.d file does not name $module"
+done
+# Each function's name in section 3 is a link to light_ffi(3), as
+# dh_installman makes a page that only sources another.
+for function in get_light_info turn_on_light turn_on_multi_lights turn_off_light; do
+    link=$runtime_root/usr/share/man/man3/$function.3.gz
+    [ -L "$link" ] && [ "$(readlink "$link")" = light_ffi.3.gz ] ||
+        fail "light-ffi's $function(3) is no link to light_ffi.3.gz"
 done
 for path in /usr/include/light_ffi.h /usr/include/light_service.h /usr/include/light_service.hpp \
     /usr/include/nivlo_log.h "/usr/lib/$multiarch/cmake/light_ffi/light_ffiConfig.cmake" \
@@ -101,6 +117,13 @@ for dependency in 'libc6 (>= ' 'libstdc++6 (>= ' adduser; do
     *) fail "light-ffi does not depend on $dependency...: $depends" ;;
     esac
 done
+# libsystemd, which the light service loads at run time for logind, is no
+# dependency: only recommended.
+case "$depends" in
+*libsystemd*) fail "light-ffi depends on libsystemd: $depends" ;;
+esac
+[ "$(dpkg-deb --field "$runtime" Recommends)" = libsystemd0 ] ||
+    fail "light-ffi does not recommend libsystemd0 alone"
 [ "$(dpkg-deb --field "$development" Depends)" = "light-ffi (= $version)" ] ||
     fail "light-ffi-dev does not depend on light-ffi (= $version) alone"
 

@@ -9,6 +9,7 @@
 #   find_package(light_ffi), against the installed files only, switch the
 #   fake colour LED, and the installed header states the packages' version;
 # - Debian's python3 imports light_ffi and lists the same LEDs;
+# - man finds light_ffi(3) by each function's name;
 # - after the purge no file or folder of theirs is there and dpkg knows
 #   nothing of them; the group stays, as Debian leaves it.
 # Whatever the check installed, the packages apt brought with them included,
@@ -76,12 +77,15 @@ cleanup() {
 trap cleanup EXIT
 
 # Every path in either package, the folders with it, and which of those were
-# there before: the purge must take exactly the others away.
+# there before: the purge must take exactly the others away. A link's line
+# ends with " -> TARGET", which is left out; a link counts as there even
+# where its target is not.
 for deb in "$runtime" "$development" "$python"; do
-    dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|; s|/$||' | grep -v '^$'
+    dpkg-deb --contents "$deb" | sed 's/ -> .*//' | awk '{ print $NF }' |
+        sed 's|^\./|/|; s|/$||' | grep -v '^$'
 done | sort -u >"$work/paths"
 while IFS= read -r path; do
-    if [ -e "$path" ]; then echo "$path"; fi
+    if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done <"$work/paths" >"$work/paths_before"
 
 apt_get install -y "$runtime" "$development" "$python"
@@ -154,6 +158,11 @@ echo '$ colour_zones'
 with_leds_at_sys_class "$leds" "${no_variables[@]}" "$work/colour_zones/colour_zones"
 expect_led '255 0 0'
 
+# Each function's name leads man to the library's page.
+for function in get_light_info turn_on_light turn_on_multi_lights turn_off_light; do
+    man 3 "$function" | grep '^LIGHT_FFI(3)' >/dev/null
+done
+
 apt_get purge -y python3-light-ffi light-ffi-dev light-ffi
 for package in light-ffi light-ffi-dev python3-light-ffi; do
     if is_installed "$package"; then
@@ -162,7 +171,7 @@ for package in light-ffi light-ffi-dev python3-light-ffi; do
     fi
 done
 while IFS= read -r path; do
-    if [ -e "$path" ]; then echo "$path"; fi
+    if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
 done <"$work/paths" >"$work/paths_after"
 if ! diff -u "$work/paths_before" "$work/paths_after"; then
     echo "the purge left the paths above (+) behind" >&2
