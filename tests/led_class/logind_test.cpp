@@ -1,0 +1,385 @@
+// The way in through logind, for a user who may not write an LED's
+// brightness: over a private bus of the tests' own, with a stand-in for
+// org.freedesktop.login1 (logind_stand_in.py) that records each request and
+// writes the level as logind would, while the caller runs as an unprivileged
+// user over files only root may write.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "led_class/led_fixture.hpp"
+#include "support/child_process.hpp"
+
+extern char **environ;  // NOLINT(readability-redundant-declaration)
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Call;
+using test_support::LedTree;
+
+// A program running beside the test, started with the test's environment,
+// until the object goes; first_line() is the first line it printed.
+class Started {
+  public:
+    explicit Started(std::vector<std::string> command) {
+        std::vector<char *> argv;
+        for (std::string &word : command) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        int out[2];
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        for (char c = 0; ::read(out[0], &c, 1) == 1 && c != '\n';) {
+            line_ += c;
+        }
+        ::close(out[0]);
+    }
+    Started(const Started &) = delete;
+    Started &operator=(const Started &) = delete;
+    ~Started() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] const std::string &first_line() const { return line_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string line_;
+};
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream(path) << text;
+}
+
+// As the unprivileged user 65534, for good; the tests run as root.
+void become_unprivileged_user() {
+    ASSERT_EQ(::setgroups(0, nullptr), 0);
+    ASSERT_EQ(::setresgid(65534, 65534, 65534), 0);
+    ASSERT_EQ(::setresuid(65534, 65534, 65534), 0);
+}
+
+// In a mount namespace of the process's own, so that what it mounts is its
+// alone.
+void private_mounts() {
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+}
+
+// libsystemd made unloadable for the process: /dev/null over every copy
+// where the loader looks, the emulator's sysroot among them.
+void hide_libsystemd() {
+    private_mounts();
+    for (const char *folder :
+         {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/lib/x86_64-linux-gnu",
+          "/lib/aarch64-linux-gnu", "/usr/lib", "/lib", "/usr/aarch64-linux-gnu/lib"}) {
+        const std::string library = std::string(folder) + "/libsystemd.so.0";
+        if (::access(library.c_str(), F_OK) == 0) {
+            ASSERT_EQ(::mount("/dev/null", library.c_str(), nullptr, MS_BIND, nullptr), 0)
+                << library;
+        }
+    }
+    void *library = ::dlopen("libsystemd.so.0", RTLD_NOW);
+    ASSERT_EQ(library, nullptr) << "libsystemd is still there to load";
+}
+
+class Logind : public test_support::LedClassTest {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root: the caller may not write what the stand-in writes";
+        }
+        LedClassTest::SetUp();
+        bus_folder_ = LedTree::root() + ".logind";
+        fs::create_directory(bus_folder_);
+        ::chmod(bus_folder_.c_str(), 0755);  // for the caller to reach the bus
+        const std::string socket = bus_folder_ + "/bus";
+        write_file(bus_folder_ + "/bus.conf",
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig>\n"
+                   "  <listen>unix:path=" +
+                       socket +
+                       "</listen>\n"
+                       "  <auth>EXTERNAL</auth>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow user=\"*\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "    <allow send_destination=\"*\"/>\n"
+                       "    <allow receive_sender=\"*\"/>\n"
+                       "  </policy>\n"
+                       "</busconfig>\n");
+        bus_ = std::make_unique<Started>(
+            std::vector<std::string>{"dbus-daemon", "--nofork", "--print-address",
+                                     "--config-file=" + bus_folder_ + "/bus.conf"});
+        ASSERT_FALSE(bus_->first_line().empty()) << "dbus-daemon did not start: is it installed?";
+        no_bus_ = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");  // as the tree has it
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->first_line().c_str(), 1);
+        logind_ = std::make_unique<Started>(std::vector<std::string>{
+            "/usr/bin/python3", LOGIND_STAND_IN, LedTree::leds(), bus_folder_});
+        ASSERT_EQ(logind_->first_line(), "ready")
+            << "the stand-in did not start: are python3-dbus and python3-gi installed?";
+    }
+
+    void TearDown() override {
+        if (bus_folder_.empty()) {
+            return;  // skipped
+        }
+        logind_.reset();
+        bus_.reset();
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", no_bus_.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(bus_folder_, ignored);
+    }
+
+    // Every attribute of every LED, as the kernel makes them: only root
+    // may write them.
+    static void only_root_may_write() {
+        for (const auto &file : fs::recursive_directory_iterator(LedTree::root() + "/devices")) {
+            if (file.is_regular_file()) {
+                ::chmod(file.path().c_str(), 0444);
+            }
+        }
+    }
+
+    // What the stand-in recorded since the last forget(): one line a request.
+    [[nodiscard]] std::string record() const { return read_file(bus_folder_ + "/record"); }
+    void forget() const { fs::remove(bus_folder_ + "/record"); }
+    void refuse(bool refusing) const {
+        if (refusing) {
+            write_file(bus_folder_ + "/refuse", "");
+        } else {
+            fs::remove(bus_folder_ + "/refuse");
+        }
+    }
+
+    std::string bus_folder_;
+    std::string no_bus_;
+    std::unique_ptr<Started> bus_;
+    std::unique_ptr<Started> logind_;
+};
+
+TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
+    enum class Way { stand_in, refusing, no_bus, no_libsystemd };
+    struct Case {
+        const char *what;
+        const char *light;
+        const char *trigger;  // the LED's, nullptr: as it is
+        Call call;
+        Way way;
+        std::int32_t status;
+        std::string record;           // the stand-in's
+        test_support::Files changes;  // the stand-in's
+        const char *failure = "";     // the library's line for a 5
+    };
+    const auto white = test_support::on(test_support::steady(0xFFFFFF));
+    const auto grey = test_support::on(test_support::steady(0x808080));
+    const Call off = [](std::uint32_t id) { return turn_off_light(id); };
+    const std::string on_failed = "turn_on_light failed, ret = 5";
+    const std::string off_failed = "turn_off_light failed, ret = 5";
+    const std::vector<Case> cases = {
+        {"steady",
+         "mmc0::",
+         nullptr,
+         grey,
+         Way::stand_in,
+         0,
+         "leds mmc0:: 128 locked\n",
+         {{"mmc0::/brightness", "128"}}},
+        {"multi",
+         "tpacpi::kbd_backlight",
+         nullptr,
+         test_support::multi({{0x0000FF}}),
+         Way::stand_in,
+         0,
+         "leds tpacpi::kbd_backlight 100 locked\n",
+         {{"tpacpi::kbd_backlight/brightness", "100"}}},
+        {"off",
+         "input3::capslock",
+         "[none] kbd-capslock\n",
+         off,
+         Way::stand_in,
+         0,
+         "leds input3::capslock 0 locked\n",
+         {{"input3::capslock/brightness", "0"}}},
+        // Switched off, the kernel ends the trigger, as logind cannot.
+        {"off with a trigger active",
+         "ACT",
+         nullptr,
+         off,
+         Way::stand_in,
+         0,
+         "leds ACT 0 locked\n",
+         {{"ACT/brightness", "0"}}},
+        {"refused",
+         "mmc0::",
+         nullptr,
+         white,
+         Way::refusing,
+         5,
+         "leds mmc0:: 255 locked\n",
+         {},
+         on_failed.c_str()},
+        {"no bus", "mmc0::", nullptr, white, Way::no_bus, 5, "", {}, on_failed.c_str()},
+        {"no libsystemd", "ACT", nullptr, off, Way::no_libsystemd, 5, "", {}, off_failed.c_str()},
+        // What logind cannot give: the level alone would not show it.
+        {"a colour LED", "rgb:status", nullptr, white, Way::stand_in, 5, "", {}, on_failed.c_str()},
+        {"a group",
+         "thingm0:rgb:led0",
+         nullptr,
+         white,
+         Way::stand_in,
+         5,
+         "",
+         {},
+         on_failed.c_str()},
+        {"a group off",
+         "thingm0:rgb:led0",
+         nullptr,
+         off,
+         Way::stand_in,
+         5,
+         "",
+         {},
+         off_failed.c_str()},
+        {"a blink",
+         "mmc0::",
+         nullptr,
+         test_support::on(test_support::blinking(0xFFFFFF, 100, 100)),
+         Way::stand_in,
+         5,
+         "",
+         {},
+         on_failed.c_str()},
+        {"a fade",
+         "mmc0::",
+         nullptr,
+         test_support::on(test_support::breathing(0xFFFFFF, 100, 100)),
+         Way::stand_in,
+         5,
+         "",
+         {},
+         on_failed.c_str()},
+        {"a level over a trigger",
+         "mmc0::",
+         "none [heartbeat] timer pattern\n",
+         white,
+         Way::stand_in,
+         5,
+         "",
+         {},
+         on_failed.c_str()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LedTree tree;
+        tree.add_trios();
+        if (c.trigger != nullptr) {
+            tree.set(c.light, "trigger", c.trigger);
+        }
+        only_root_may_write();
+        const std::uint32_t id = test_support::listed_id(c.light);
+        ASSERT_NE(id, 0U);
+        forget();
+        refuse(c.way == Way::refusing);
+        mark();
+        EXPECT_TRUE(test_support::in_child([this, &c, id] {
+            if (c.way == Way::no_bus) {
+                ::setenv("DBUS_SYSTEM_BUS_ADDRESS", no_bus_.c_str(), 1);
+            }
+            if (c.way == Way::no_libsystemd) {
+                hide_libsystemd();
+            }
+            become_unprivileged_user();
+            nivlo_stand_in::reset({});
+            EXPECT_EQ(c.call(id), c.status);
+            if (c.status != LIGHT_SERVICE_OK) {
+                EXPECT_EQ(nivlo_stand_in::lines(),
+                          std::vector{test_support::failure_line(c.failure)});
+            }
+        }));
+        EXPECT_EQ(record(), c.record);
+        expect_files(c.changes);
+    }
+}
+
+// A setuid program never asks logind, which would take it for its user's
+// session, nor a bus that its user named: here the bus its user named is also
+// the one at the system bus's own address, so that the request, were it made,
+// would reach the stand-in.
+TEST_F(Logind, APrivilegedProgramNeverAsks) {
+    // The emulator's words, if any, then the program, split at '|'.
+    std::vector<std::string> command;
+    std::istringstream words(LIBRARY_CALLS_COMMAND);
+    for (std::string word; std::getline(words, word, '|');) {
+        command.push_back(word);
+    }
+    if (std::find(command.begin(), command.end(), "-E") != command.end()) {
+        GTEST_SKIP() << "the emulator hands the program its libraries through LD_LIBRARY_PATH, "
+                        "which the loader of a setuid program ignores";
+    }
+    only_root_may_write();
+    const std::uint32_t id = test_support::listed_id("ACT");
+    // Set-user-id to a user who may not write the LED either.
+    const std::string program = bus_folder_ + "/setuid-program";
+    fs::copy_file(command.front(), program);
+    ASSERT_EQ(::chown(program.c_str(), 1, 1), 0);
+    ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
+    command.front() = program;
+    command.insert(command.end(), {"off", std::to_string(id)});
+    forget();
+    mark();
+    const std::string socket = bus_folder_ + "/bus";
+    EXPECT_TRUE(test_support::in_child([&command, &socket] {
+        // The fake folder at /sys/class/leds, and the bus at the system
+        // bus's address, for this process alone.
+        private_mounts();
+        ASSERT_EQ(::mount(LedTree::root().c_str(), "/sys/class", nullptr, MS_BIND, nullptr), 0);
+        const bool has_folder = fs::is_directory("/run/dbus");
+        ASSERT_EQ(::mount("tmpfs", has_folder ? "/run/dbus" : "/run", "tmpfs", 0, nullptr), 0);
+        fs::create_directories("/run/dbus");
+        write_file("/run/dbus/system_bus_socket", "");
+        ASSERT_EQ(::mount(socket.c_str(), "/run/dbus/system_bus_socket", nullptr, MS_BIND, nullptr),
+                  0);
+        become_unprivileged_user();
+        Started program(command);
+        EXPECT_EQ(program.first_line(), "5");
+    }));
+    EXPECT_EQ(record(), "");
+    expect_unchanged();
+}
+
+}  // namespace
