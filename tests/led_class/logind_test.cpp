@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +24,7 @@
 
 #include "led_class/led_fixture.hpp"
 #include "support/child_process.hpp"
-
-extern char **environ;  // NOLINT(readability-redundant-declaration)
+#include "support/spawned.hpp"
 
 namespace {
 
@@ -39,25 +37,12 @@ using test_support::LedTree;
 class Started {
   public:
     explicit Started(std::vector<std::string> command) {
-        std::vector<char *> argv;
-        for (std::string &word : command) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        int out[2];
-        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        for (char c = 0; ::read(out[0], &c, 1) == 1 && c != '\n';) {
+        const auto [pid, out] = test_support::spawn(std::move(command));
+        pid_ = pid;
+        for (char c = 0; ::read(out, &c, 1) == 1 && c != '\n';) {
             line_ += c;
         }
-        ::close(out[0]);
+        ::close(out);
     }
     Started(const Started &) = delete;
     Started &operator=(const Started &) = delete;
@@ -341,15 +326,10 @@ TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
 // the one at the system bus's own address, so that the request, were it made,
 // would reach the stand-in.
 TEST_F(Logind, APrivilegedProgramNeverAsks) {
-    // The emulator's words, if any, then the program, split at '|'.
-    std::vector<std::string> command;
-    std::istringstream words(LIBRARY_CALLS_COMMAND);
-    for (std::string word; std::getline(words, word, '|');) {
-        command.push_back(word);
-    }
-    if (std::find(command.begin(), command.end(), "-E") != command.end()) {
-        GTEST_SKIP() << "the emulator hands the program its libraries through LD_LIBRARY_PATH, "
-                        "which the loader of a setuid program ignores";
+    std::vector<std::string> command = test_support::command_words(LIBRARY_CALLS_COMMAND);
+    if (command.size() != 1) {
+        GTEST_SKIP() << "under an emulator, which would run set-user-id itself and hand the "
+                        "program its libraries through LD_LIBRARY_PATH, ignored then";
     }
     only_root_may_write();
     const std::uint32_t id = test_support::listed_id("ACT");
