@@ -5,9 +5,11 @@
 // user over files only root may write.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -333,10 +335,8 @@ TEST_F(Logind, APrivilegedProgramNeverAsks) {
     }
     only_root_may_write();
     const std::uint32_t id = test_support::listed_id("ACT");
-    // Set-user-id to a user who may not write the LED either.
     const std::string program = bus_folder_ + "/setuid-program";
     fs::copy_file(command.front(), program);
-    ASSERT_EQ(::chown(program.c_str(), 1, 1), 0);
     ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
     command.front() = program;
     command.insert(command.end(), {"off", std::to_string(id)});
@@ -354,6 +354,11 @@ TEST_F(Logind, APrivilegedProgramNeverAsks) {
         write_file("/run/dbus/system_bus_socket", "");
         ASSERT_EQ(::mount(socket.c_str(), "/run/dbus/system_bus_socket", nullptr, MS_BIND, nullptr),
                   0);
+        // Root's, once the program runs, without the capabilities that let
+        // root write the LED's files regardless of their mode.
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            ASSERT_EQ(::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0), 0);
+        }
         become_unprivileged_user();
         Started program(command);
         EXPECT_EQ(program.first_line(), "5");
