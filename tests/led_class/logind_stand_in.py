@@ -37,13 +37,13 @@ def locked(directory: str) -> bool:
         os.close(fd)
 
 
-class Session(dbus.service.Object):  # type: ignore[misc]
+class Session(dbus.service.Object):
     def __init__(self, bus: dbus.Bus, leds: str, folder: str) -> None:
         super().__init__(bus, "/org/freedesktop/login1/session/auto")
         self.leds = leds
         self.folder = folder
 
-    @dbus.service.method(  # type: ignore[misc]
+    @dbus.service.method(
         "org.freedesktop.login1.Session", in_signature="ssu", out_signature=""
     )
     def SetBrightness(self, subsystem: str, name: str, level: int) -> None:
