@@ -179,116 +179,51 @@ class Logind : public test_support::LedClassTest {
     std::unique_ptr<Started> logind_;
 };
 
+// Each row's request, where one is made, is recorded with the LED's lock
+// still held by the call, as any other holder would find it.
 TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
     enum class Way { stand_in, refusing, no_bus, no_libsystemd };
+    // A switching call and the entry point's name, for its failure line.
+    struct Named {
+        Call call;
+        const char *name;
+    };
     struct Case {
         const char *what;
         const char *light;
         const char *trigger;  // the LED's, nullptr: as it is
-        Call call;
+        Named call;
         Way way;
         std::int32_t status;
-        std::string record;           // the stand-in's
-        test_support::Files changes;  // the stand-in's
-        const char *failure = "";     // the library's line for a 5
+        const char *level;  // asked of logind, nullptr: nothing asked
     };
-    const auto white = test_support::on(test_support::steady(0xFFFFFF));
-    const auto grey = test_support::on(test_support::steady(0x808080));
-    const Call off = [](std::uint32_t id) { return turn_off_light(id); };
-    const std::string on_failed = "turn_on_light failed, ret = 5";
-    const std::string off_failed = "turn_off_light failed, ret = 5";
+    const Named white = {test_support::on(test_support::steady(0xFFFFFF)), "turn_on_light"};
+    const Named grey = {test_support::on(test_support::steady(0x808080)), "turn_on_light"};
+    const Named blue = {test_support::multi({{0x0000FF}}), "turn_on_multi_lights"};
+    const Named blink = {test_support::on(test_support::blinking(0xFFFFFF, 100, 100)),
+                         "turn_on_light"};
+    const Named fade = {test_support::on(test_support::breathing(0xFFFFFF, 100, 100)),
+                        "turn_on_light"};
+    const Named off = {[](std::uint32_t id) { return turn_off_light(id); }, "turn_off_light"};
+    const char *const kbd = "[none] kbd-capslock\n";
+    const char *const heartbeat = "none [heartbeat] timer pattern\n";
     const std::vector<Case> cases = {
-        {"steady",
-         "mmc0::",
-         nullptr,
-         grey,
-         Way::stand_in,
-         0,
-         "leds mmc0:: 128 locked\n",
-         {{"mmc0::/brightness", "128"}}},
-        {"multi",
-         "tpacpi::kbd_backlight",
-         nullptr,
-         test_support::multi({{0x0000FF}}),
-         Way::stand_in,
-         0,
-         "leds tpacpi::kbd_backlight 100 locked\n",
-         {{"tpacpi::kbd_backlight/brightness", "100"}}},
-        {"off",
-         "input3::capslock",
-         "[none] kbd-capslock\n",
-         off,
-         Way::stand_in,
-         0,
-         "leds input3::capslock 0 locked\n",
-         {{"input3::capslock/brightness", "0"}}},
-        // Switched off, the kernel ends the trigger, as logind cannot.
-        {"off with a trigger active",
-         "ACT",
-         nullptr,
-         off,
-         Way::stand_in,
-         0,
-         "leds ACT 0 locked\n",
-         {{"ACT/brightness", "0"}}},
-        {"refused",
-         "mmc0::",
-         nullptr,
-         white,
-         Way::refusing,
-         5,
-         "leds mmc0:: 255 locked\n",
-         {},
-         on_failed.c_str()},
-        {"no bus", "mmc0::", nullptr, white, Way::no_bus, 5, "", {}, on_failed.c_str()},
-        {"no libsystemd", "ACT", nullptr, off, Way::no_libsystemd, 5, "", {}, off_failed.c_str()},
-        // What logind cannot give: the level alone would not show it.
-        {"a colour LED", "rgb:status", nullptr, white, Way::stand_in, 5, "", {}, on_failed.c_str()},
-        {"a group",
-         "thingm0:rgb:led0",
-         nullptr,
-         white,
-         Way::stand_in,
-         5,
-         "",
-         {},
-         on_failed.c_str()},
-        {"a group off",
-         "thingm0:rgb:led0",
-         nullptr,
-         off,
-         Way::stand_in,
-         5,
-         "",
-         {},
-         off_failed.c_str()},
-        {"a blink",
-         "mmc0::",
-         nullptr,
-         test_support::on(test_support::blinking(0xFFFFFF, 100, 100)),
-         Way::stand_in,
-         5,
-         "",
-         {},
-         on_failed.c_str()},
-        {"a fade",
-         "mmc0::",
-         nullptr,
-         test_support::on(test_support::breathing(0xFFFFFF, 100, 100)),
-         Way::stand_in,
-         5,
-         "",
-         {},
-         on_failed.c_str()},
-        {"a level over a trigger",
-         "mmc0::",
-         "none [heartbeat] timer pattern\n",
-         white,
-         Way::stand_in,
-         5,
-         "",
-         {},
-         on_failed.c_str()},
+        {"steady", "mmc0::", nullptr, grey, Way::stand_in, 0, "128"},
+        {"multi", "tpacpi::kbd_backlight", nullptr, blue, Way::stand_in, 0, "100"},
+        {"off", "input3::capslock", kbd, off, Way::stand_in, 0, "0"},
+        // Switched off, the kernel ends the trigger, which logind cannot.
+        {"off with a trigger active", "ACT", nullptr, off, Way::stand_in, 0, "0"},
+        {"a colour LED off", "rgb:status", nullptr, off, Way::stand_in, 0, "0"},
+        {"refused", "mmc0::", nullptr, white, Way::refusing, 5, "255"},
+        {"no bus", "mmc0::", nullptr, white, Way::no_bus, 5, nullptr},
+        {"no libsystemd", "ACT", nullptr, off, Way::no_libsystemd, 5, nullptr},
+        // What the level alone cannot show.
+        {"a colour LED", "rgb:status", nullptr, white, Way::stand_in, 5, nullptr},
+        {"a group", "thingm0:rgb:led0", nullptr, white, Way::stand_in, 5, nullptr},
+        {"a group off", "thingm0:rgb:led0", nullptr, off, Way::stand_in, 5, nullptr},
+        {"a blink", "mmc0::", nullptr, blink, Way::stand_in, 5, nullptr},
+        {"a fade", "mmc0::", nullptr, fade, Way::stand_in, 5, nullptr},
+        {"a level over a trigger", "mmc0::", heartbeat, white, Way::stand_in, 5, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,14 +247,19 @@ TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
             }
             become_unprivileged_user();
             nivlo_stand_in::reset({});
-            EXPECT_EQ(c.call(id), c.status);
+            EXPECT_EQ(c.call.call(id), c.status);
             if (c.status != LIGHT_SERVICE_OK) {
-                EXPECT_EQ(nivlo_stand_in::lines(),
-                          std::vector{test_support::failure_line(c.failure)});
+                expect_failure_line(std::string(c.call.name) + " failed, ret = ", c.status);
             }
         }));
-        EXPECT_EQ(record(), c.record);
-        expect_files(c.changes);
+        const std::string level = c.level == nullptr ? "" : c.level;
+        EXPECT_EQ(record(),
+                  level.empty() ? "" : "leds " + std::string(c.light) + " " + level + " locked\n");
+        if (c.status == LIGHT_SERVICE_OK) {
+            expect_files({{std::string(c.light) + "/brightness", level}});
+        } else {
+            expect_unchanged();
+        }
     }
 }
 
