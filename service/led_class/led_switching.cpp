@@ -5,8 +5,10 @@
 // parts are each planned as a lone LED showing its component, and switched
 // one after another. Every LED of the light is locked (led_lock.hpp) from
 // before the first read of its plan until after the last write, and its
-// attributes opened relative to its own directory.
+// attributes opened relative to its own directory. Where the caller may not
+// write a lone LED, logind may set its level instead (logind_brightness.hpp).
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "led_lights.hpp"
 #include "led_lock.hpp"
 #include "led_parts.hpp"
+#include "logind_brightness.hpp"
 
 namespace led_class {
 namespace {
@@ -66,6 +69,26 @@ std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
         return wrote && status == LIGHT_SERVICE_NO_SUCH_LIGHT ? LIGHT_SERVICE_IO_ERROR : status;
     }
     return LIGHT_SERVICE_OK;
+}
+
+// A lone LED's plan refused, run by logind where it can give what the plan
+// would: the level alone, or the level 0 after ending a trigger, since the
+// kernel ends an LED's trigger when its brightness becomes 0. Anything else
+// (the parts of a multicolour LED, a blink, a fade, a trigger that a level
+// above 0 would leave running) stays refused.
+std::int32_t run_by_logind(const Led &led, const Plan &plan) {
+    const Step &last = plan.back();
+    std::uint32_t level = 0;
+    const auto parsed =
+        std::from_chars(last.text.data(), last.text.data() + last.text.size(), level);
+    const bool level_alone =
+        plan.size() == 1 ||
+        (plan.size() == 2 && std::strcmp(plan.front().attribute, "trigger") == 0 && level == 0);
+    if (std::strcmp(last.attribute, "brightness") != 0 || !level_alone ||
+        parsed.ec != std::errc()) {
+        return LIGHT_SERVICE_PERMISSION_DENIED;
+    }
+    return logind_set_brightness(led.name, level);
 }
 
 // Reads an attribute that the LED may lack: text stays empty when it does.
@@ -253,7 +276,10 @@ std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue co
         }
     }
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        const auto status = run(folder, light.leds[i], plans[i]);
+        auto status = run(folder, light.leds[i], plans[i]);
+        if (status == LIGHT_SERVICE_PERMISSION_DENIED && light.leds.size() == 1) {
+            status = run_by_logind(light.leds[i], plans[i]);
+        }
         if (status != LIGHT_SERVICE_OK) {
             // Every plan writes: a part gone after an earlier one was
             // switched answers as an LED gone after a write.

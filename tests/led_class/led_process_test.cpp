@@ -24,8 +24,7 @@
 #include "led_class/led_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/held_access.hpp"
-
-extern char **environ;  // NOLINT(readability-redundant-declaration)
+#include "support/spawned.hpp"
 
 namespace {
 
@@ -35,40 +34,17 @@ using test_support::list_lights;
 
 using LedProcesses = LedClassTest;
 
-// The words of a command as the build gives them: the emulator's, if any,
-// then the program, split at '|'.
-std::vector<std::string> command_words(const char *command) {
-    std::vector<std::string> words;
-    std::istringstream split(command);
-    for (std::string word; std::getline(split, word, '|');) {
-        words.push_back(word);
-    }
-    return words;
-}
+using test_support::command_words;
 
 // The standard output of the command words, run as a process of its own.
 std::string output_of(std::vector<std::string> command) {
-    std::vector<char *> argv;
-    for (std::string &word : command) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    int out[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    pid_t child = 0;
-    EXPECT_EQ(::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const auto [child, out] = test_support::spawn(std::move(command));
     std::string text;
     char chunk[4096];
-    for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+    for (ssize_t got; (got = ::read(out, chunk, sizeof chunk)) > 0;) {
         text.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(out[0]);
+    ::close(out);
     int status = 0;
     ::waitpid(child, &status, 0);
     return text;

@@ -53,6 +53,9 @@ class TemporaryRoot {
         ::chmod(path_.c_str(), 0755);
         ::setenv("LIGHT_SERVICE_LEDS", (path_ + "/leds").c_str(), 1);
         ::unsetenv("LIGHT_SERVICE_SIMULATED");  // which would win over the folder
+        // No bus: a call refused the files would otherwise ask the machine's
+        // logind, which would set the machine's own LED of that name.
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + path_ + "/no-bus").c_str(), 1);
     }
     TemporaryRoot(const TemporaryRoot &) = delete;
     TemporaryRoot &operator=(const TemporaryRoot &) = delete;

@@ -20,7 +20,8 @@ class LedTree {
   public:
     // Points LIGHT_SERVICE_LEDS at the process's folder, first emptied, and
     // fills it with the LEDs of standard_leds(); run before any call. Unsets
-    // LIGHT_SERVICE_SIMULATED, which would win over the folder.
+    // LIGHT_SERVICE_SIMULATED, which would win over the folder, and points
+    // DBUS_SYSTEM_BUS_ADDRESS at no bus.
     LedTree();
     LedTree(const LedTree &) = delete;
     LedTree &operator=(const LedTree &) = delete;
