@@ -1,4 +1,4 @@
-//! Over a fake LED folder through LIGHT_SERVICE_LEDS, laid out as the kernel
+//! Over a fake LED folder through `LIGHT_SERVICE_LEDS`, laid out as the kernel
 //! lays out /sys/class/leds: lights switched and their files read back, a
 //! group of three LEDs, a name that is not UTF-8, a listing that fails, and
 //! statuses 5 and 6.
@@ -84,7 +84,8 @@ fn setup() -> MutexGuard<'static, ()> {
         );
         support::pin_environment(Some(&root().join("leds")));
     });
-    TURN.lock().unwrap_or_else(|poisoned| poisoned.into_inner())
+    TURN.lock()
+        .unwrap_or_else(std::sync::PoisonError::into_inner)
 }
 
 fn by_name(name: &[u8]) -> Light {
@@ -143,7 +144,7 @@ fn a_group_switched_part_by_part() {
     let levels = || -> Vec<String> {
         ["red", "green", "blue"]
             .iter()
-            .map(|colour| read(&format!("{}:status", colour), "brightness"))
+            .map(|colour| read(&format!("{colour}:status"), "brightness"))
             .collect()
     };
     turn_on(id, Effect::steady(Color::rgb(0xFF, 0x88, 0))).unwrap();
@@ -225,7 +226,7 @@ fn files_the_user_may_not_write_are_permission_denied() {
     let brightness = root().join("devices/red:status/brightness");
     let mode = |mode| fs::set_permissions(&brightness, fs::Permissions::from_mode(mode)).unwrap();
     mode(0o444);
-    let result = in_a_child(&format!("off {}", id), &root().join("leds"), true);
+    let result = in_a_child(&format!("off {id}"), &root().join("leds"), true);
     mode(0o644);
     assert_eq!(result, "Err((PermissionDenied, 5))");
 }
