@@ -16,6 +16,10 @@ use std::process::Command;
 
 use light_ffi_sys::*;
 
+#[path = "support/target_command.rs"]
+mod target_command;
+use target_command::target_command;
+
 type Facts = BTreeMap<String, i64>;
 
 trait Integer {
@@ -139,7 +143,7 @@ fn c_facts() -> Facts {
         compiled.success(),
         "{compiler} could not compile tests/layout.c"
     );
-    let output = Command::new(&program)
+    let output = target_command(&program)
         .output()
         .expect("tests/layout.c runs");
     assert!(output.status.success());

@@ -3,6 +3,9 @@
 //! group of three LEDs, a name that is not UTF-8, a listing that fails, and
 //! statuses 5 and 6.
 mod support;
+// Shared with light-ffi-sys's tests.
+#[path = "../../light-ffi-sys/tests/support/target_command.rs"]
+mod target_command;
 
 use std::ffi::OsStr;
 use std::fs;
@@ -10,7 +13,6 @@ use std::os::unix::ffi::OsStrExt;
 use std::os::unix::fs::{symlink, PermissionsExt};
 use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};
-use std::process::Command;
 use std::sync::{Mutex, MutexGuard, Once};
 
 use light_ffi::{lights, turn_off, turn_on, turn_on_multi, Color, Effect, ErrorKind, Light};
@@ -170,7 +172,7 @@ extern "C" {
 // again for the test child_call alone, with LIGHT_FFI_TEST_CALL set; as
 // root, with unprivileged, as the user nobody.
 fn in_a_child(call: &str, leds: &Path, unprivileged: bool) -> String {
-    let mut command = Command::new(std::env::current_exe().unwrap());
+    let mut command = target_command::target_command(&std::env::current_exe().unwrap());
     command
         .args(["child_call", "--exact", "--nocapture", "--test-threads=1"])
         .env("LIGHT_FFI_TEST_CALL", call)
