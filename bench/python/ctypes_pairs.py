@@ -2,11 +2,13 @@
 point, on the simulated device, paired in one run.
 
 The raw side is what a ctypes caller writes at the least: the library loaded
-once with the entry points' argument and result types declared, the
-arguments built and passed as they are, the status read, and for
-get_light_info a callback, made once, that copies each record into a tuple.
-The binding's side is the call as its users write it, with its checks and
-the Light objects it makes.
+once with the entry points' argument and result types declared (as
+examples/lights.py does), the arguments built and passed as they are, the
+status read, and for get_light_info a callback, made once, that copies each
+record into a tuple. The binding's side is the call as its users write it,
+with its checks and the Light objects it makes. A third side, "bare", is the
+raw call without declared argument types, passing what the binding passes:
+ctypes' own floor, against which the rest of the binding's cost shows.
 
 usage: python3 bench/python/ctypes_pairs.py [LIBRARY]
        (LIBRARY: build/default/ffi/liblight_ffi.z.so by default)
@@ -74,11 +76,15 @@ raw.turn_off_light.argtypes = [ctypes.c_uint32]
 for _entry in ("get_light_info", "turn_on_light", "turn_on_multi_lights", "turn_off_light"):
     getattr(raw, _entry).restype = ctypes.c_int32
 
+# The same entry points with no argument types declared, as the binding calls them.
+bare = ctypes.CDLL(str(LIBRARY))
+for _entry in ("get_light_info", "turn_on_light", "turn_on_multi_lights", "turn_off_light"):
+    getattr(bare, _entry).restype = ctypes.c_int32
+
 raw_lights: List[Tuple[bytes, int, int, int]] = []
 
 
-@Callback
-def copy_records(_a: object, _b: object, records: int, records_size: int) -> int:
+def _copy_records(_a: object, _b: object, records: int, records_size: int) -> int:
     count = records_size // ctypes.sizeof(Record)
     if count:
         raw_lights[:] = [
@@ -88,6 +94,7 @@ def copy_records(_a: object, _b: object, records: int, records_size: int) -> int
     return 0
 
 
+copy_records = Callback(_copy_records)
 ORANGE = 0xFF8800
 ZONES = [0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF]
 lights, turn_on, turn_on_multi, turn_off = (
@@ -102,7 +109,13 @@ get_light_info, turn_on_light, turn_on_multi_lights, turn_off_light = (
     raw.turn_on_multi_lights,
     raw.turn_off_light,
 )
-byref, uint32 = ctypes.byref, ctypes.c_uint32
+bare_get_light_info, bare_turn_on_light, bare_turn_on_multi_lights, bare_turn_off_light = (
+    bare.get_light_info,
+    bare.turn_on_light,
+    bare.turn_on_multi_lights,
+    bare.turn_off_light,
+)
+byref, uint32, size_t = ctypes.byref, ctypes.c_uint32, ctypes.c_size_t
 
 
 # Each side of each pair: n calls in a loop, written out so that neither side
@@ -167,12 +180,48 @@ def raw_get_light_info(n: int) -> None:
             raise RuntimeError
 
 
-PAIRS: List[Tuple[str, Callable[[int], None], Callable[[int], None]]] = [
-    ("turn_off_light: turn_off(2)", binding_turn_off, raw_turn_off),
-    ("turn_on_light: turn_on(2, 0xFF8800)", binding_turn_on, raw_turn_on),
-    ("turn_on_light: turn_on(2, 0xFF8800, blink=(200, 800))", binding_blink, raw_blink),
-    ("turn_on_multi_lights: turn_on_multi(3, 4 colours)", binding_multi, raw_multi),
-    ("get_light_info: lights(), 4 lights", binding_lights, raw_get_light_info),
+def bare_turn_off(n: int) -> None:
+    for _ in repeat(None, n):
+        if bare_turn_off_light(2):
+            raise RuntimeError
+
+
+def bare_turn_on(n: int) -> None:
+    for _ in repeat(None, n):
+        if bare_turn_on_light(2, byref(Effect(ORANGE, 0, 0, 0))):
+            raise RuntimeError
+
+
+def bare_blink(n: int) -> None:
+    for _ in repeat(None, n):
+        if bare_turn_on_light(2, byref(Effect(ORANGE, 1, 200, 800))):
+            raise RuntimeError
+
+
+def bare_multi(n: int) -> None:
+    for _ in repeat(None, n):
+        if bare_turn_on_multi_lights(3, (uint32 * len(ZONES))(*ZONES), size_t(len(ZONES))):
+            raise RuntimeError
+
+
+def bare_get_light_info_(n: int) -> None:
+    for _ in repeat(None, n):
+        if bare_get_light_info(copy_records, None, None):
+            raise RuntimeError
+
+
+Batch = Callable[[int], None]
+PAIRS: List[Tuple[str, Batch, Batch, Batch]] = [
+    ("turn_off_light: turn_off(2)", binding_turn_off, raw_turn_off, bare_turn_off),
+    ("turn_on_light: turn_on(2, 0xFF8800)", binding_turn_on, raw_turn_on, bare_turn_on),
+    (
+        "turn_on_light: turn_on(2, 0xFF8800, blink=(200, 800))",
+        binding_blink,
+        raw_blink,
+        bare_blink,
+    ),
+    ("turn_on_multi_lights: turn_on_multi(3, 4 colours)", binding_multi, raw_multi, bare_multi),
+    ("get_light_info: lights(), 4 lights", binding_lights, raw_get_light_info, bare_get_light_info_),
 ]
 CALLS, BATCHES = 20_000, 31
 
@@ -185,18 +234,20 @@ def per_call(batch: Callable[[int], None], calls: int) -> float:
 
 def main() -> None:
     print(f"Python {sys.version.split()[0]} ({sys.executable}), {LIBRARY}")
-    print(f"{'Call':<56} {'binding ns':>10} {'raw ns':>8} {'ratio':>6}")
-    for title, binding, direct in PAIRS:
-        binding(1000)  # warm: the library loaded, the caches filled
-        direct(1000)
-        times: Tuple[List[float], List[float], List[float]] = ([], [], [])
+    print(f"{'Call':<56} {'binding ns':>10} {'raw ns':>7} {'ratio':>6} {'bare ns':>7} {'ratio':>6}")
+    for title, *sides in PAIRS:
+        for batch in sides:
+            batch(1000)  # warm: the library loaded, the caches filled
+        times: List[List[float]] = [[], [], [], []]
         for _ in range(BATCHES):
-            for side, batch in zip(times, (binding, direct, nothing)):
+            for side, batch in zip(times, sides + [nothing]):
                 side.append(per_call(batch, CALLS))
-        loop = statistics.median(times[2])
-        binding_ns = statistics.median(times[0]) - loop
-        direct_ns = statistics.median(times[1]) - loop
-        print(f"{title:<56} {binding_ns:>10.0f} {direct_ns:>8.0f} {binding_ns / direct_ns:>6.2f}")
+        loop = statistics.median(times[3])
+        binding_ns, raw_ns, bare_ns = (statistics.median(side) - loop for side in times[:3])
+        print(
+            f"{title:<56} {binding_ns:>10.0f} {raw_ns:>7.0f} {binding_ns / raw_ns:>6.2f} "
+            f"{bare_ns:>7.0f} {binding_ns / bare_ns:>6.2f}"
+        )
 
 
 if __name__ == "__main__":
