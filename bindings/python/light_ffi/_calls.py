@@ -110,7 +110,7 @@ def lights() -> List[Light]:
     """The device's lights, in the light service's order."""
     # The lights and the callback's error; made before the call, so that
     # keeping an error needs no memory.
-    state: List[object] = [None, None]
+    state: List[object] = [[], None]
     library = _native.loaded or _native.library()
     status = library.get_light_info(_RECEIVE, ctypes.py_object(state), None)
     found, failure = state

@@ -137,7 +137,8 @@ impl Capabilities {
     /// ```
     /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
     /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
-    /// // The simulated device cuts "rear-camera-flash" without saying so.
+    /// // The simulated device cuts "rear-camera-flash-torch" to 16 bytes, and
+    /// // does not say so.
     /// let flash = &light_ffi::lights()?[3];
     /// assert_eq!((flash.name.len(), flash.capabilities.name_cut()), (16, false));
     /// # Ok::<(), light_ffi::Error>(())
