@@ -45,6 +45,16 @@ class SimulatedService:
         self._script(self.OPERATIONS[operation], status)
 
 
+class Number:
+    """A number that is no int, as numpy's are: what __index__ gives."""
+
+    def __init__(self, value: int) -> None:
+        self.value = value
+
+    def __index__(self) -> int:
+        return self.value
+
+
 # The device's four lights.
 POWER, NOTIFICATION, KEYBOARD, FLASH = (
     Light(1, b"power", Capability.BLINK, 1),
@@ -82,6 +92,12 @@ SWITCHING: List[Case] = [
     (light_ffi.turn_off, (4,), {}, None),
     (light_ffi.turn_off, (NO_LIGHT,), {}, light_ffi.NoSuchLight),
     (light_ffi.turn_off, (UINT32_MAX,), {}, light_ffi.NoSuchLight),
+    # Anything with __index__ goes as its number.
+    (light_ffi.turn_on, (Number(2), Number(0xFF)), {"blink": (Number(200), Number(800))}, None),
+    (light_ffi.turn_on, (Number(2), Number(0x01000000)), {}, light_ffi.BadColor),
+    (light_ffi.turn_on_multi, (Number(3), [Number(0xFF), 0xFF00]), {}, None),
+    (light_ffi.turn_off, (Number(4),), {}, None),
+    (light_ffi.turn_off, (Number(99),), {}, light_ffi.NoSuchLight),
 ]
 
 # Arguments that C cannot hold, or of the wrong type, refused before the call.
@@ -230,16 +246,16 @@ class SimulatedDeviceTest(unittest.TestCase):
                     self.assertEqual(caught.args, (status, "turn_off_light"))
                 else:
                     self.fail(f"status {status} raised nothing")
-        for status in (2, 3, 4, 7, -22, 1, 6):
+        for status, _ in STATUSES:
             with self.subTest(status=status):
                 self.service.script_status("turn_off", status)
                 with self.assertRaises(light_ffi.LightError) as raised:
                     light_ffi.turn_off(2)
-                self.assertNotIsInstance(raised.exception, PermissionError)
-                if status != 1:
-                    self.assertNotIsInstance(raised.exception, LookupError)
-                if status != 6:
-                    self.assertNotIsInstance(raised.exception, OSError)
+                failure = raised.exception
+                self.assertEqual(
+                    [isinstance(failure, kind) for kind in (LookupError, PermissionError, OSError)],
+                    [status == 1, status == 5, status in (5, 6)],
+                )
 
     def test_callback_errors_are_raised_after_the_call(self) -> None:
         for failure in (RuntimeError("copy failed"), MemoryError(), KeyboardInterrupt()):
