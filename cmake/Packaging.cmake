@@ -27,9 +27,33 @@ if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
 endif()
 
 # The Python binding, where Debian's python3 finds the modules of packages.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/bindings/python/light_ffi"
+set(python_binding "${PROJECT_SOURCE_DIR}/bindings/python")
+install(DIRECTORY "${python_binding}/light_ffi"
     DESTINATION lib/python3/dist-packages COMPONENT python
     FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+
+# Beside it its dist-info, as pip's install leaves one, so that
+# importlib.metadata knows the package: the name, summary and Python that
+# pyproject.toml gives, and the version, which pyproject.toml takes from the
+# module's __version__, and which must be the project's.
+file(STRINGS "${python_binding}/light_ffi/__init__.py" python_version REGEX "^__version__ = ")
+if(NOT python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "bindings/python/light_ffi/__init__.py has '${python_version}', "
+        "not the version ${PROJECT_VERSION}")
+endif()
+foreach(field description requires-python)
+    file(STRINGS "${python_binding}/pyproject.toml" value REGEX "^${field} = \"")
+    string(REGEX REPLACE "^${field} = \"(.*)\"$" "\\1" "python_${field}" "${value}")
+endforeach()
+set(python_dist_info "${CMAKE_CURRENT_BINARY_DIR}/light_ffi-${PROJECT_VERSION}.dist-info")
+file(CONFIGURE OUTPUT "${python_dist_info}/METADATA" CONTENT "Metadata-Version: 2.1
+Name: light_ffi
+Version: ${PROJECT_VERSION}
+Summary: ${python_description}
+Requires-Python: ${python_requires-python}
+")
+file(CONFIGURE OUTPUT "${python_dist_info}/top_level.txt" CONTENT "light_ffi\n")
+install(DIRECTORY "${python_dist_info}" DESTINATION lib/python3/dist-packages COMPONENT python)
 
 # A component that no package takes would be left out of every one unnoticed.
 get_cmake_property(components COMPONENTS)

@@ -136,6 +136,15 @@ for module in __init__.py _calls.py _errors.py _light.py _native.py py.typed; do
         fail "python3-light-ffi lacks light_ffi/$module"
 done
 ! grep -q -e __pycache__ -e '\.pyc$' "$python_paths" || fail "python3-light-ffi holds byte code"
+# Its dist-info, which Debian's python3 reads as the module's own version and
+# the package's.
+grep -q -x "/usr/lib/python3/dist-packages/light_ffi-$version.dist-info/METADATA" "$python_paths" ||
+    fail "python3-light-ffi lacks light_ffi-$version.dist-info/METADATA"
+installed=$(PYTHONPATH="$work/$(basename "$python")/usr/lib/python3/dist-packages" /usr/bin/python3 -B -s -c \
+    'import importlib.metadata, light_ffi; print(importlib.metadata.version("light_ffi"), light_ffi.__version__)' 2>&1) ||
+    true
+[ "$installed" = "$version $version" ] ||
+    fail "python3-light-ffi's metadata and module give the versions '$installed', not $version"
 [ "$(dpkg-deb --field "$python" Depends)" = "light-ffi (= $version), python3:any" ] ||
     fail "python3-light-ffi does not depend on light-ffi (= $version) and python3:any alone"
 

@@ -10,6 +10,8 @@ once are safe. A call that answers a status other than 0 raises a LightError
 carrying it.
 """
 
+__version__ = "1.0.0"
+
 from ._calls import lights, turn_off, turn_on, turn_on_multi
 from ._errors import (
     BadColor,

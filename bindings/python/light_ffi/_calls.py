@@ -1,27 +1,38 @@
 """The four calls. Every argument is checked against its C type before the
 library is called, so a value that C cannot hold switches nothing; any other
-value goes to the library as it is, and the light service decides."""
+value goes to the library as it is, and the light service decides.
+
+A call is a few of the library's nanoseconds inside ctypes' own cost, and
+the binding keeps its share of it small: an exact int within range is
+checked in line, and the checks for anything else (a Light, an object with
+__index__, a bool, a value out of range) run only for those."""
 
 import ctypes
 import operator
-from typing import Iterable, List, Optional, SupportsIndex, Tuple, Union
+from typing import Dict, Iterable, List, Optional, Tuple, Union
 
 from . import _native
 from ._errors import error_for
 from ._light import Capability, Light
 
-_UINT32_MAX = 2**32 - 1
+_UINT32_MAX = 0xFFFFFFFF
 
 # What the callback answers when it failed; get_light_info returns it, and
 # the callback's own error is raised in its place.
 _CALLBACK_FAILED = -1
 
+_byref = ctypes.byref
+_Effect = _native.Effect
+
 
 def _uint32(value: object, what: str) -> int:
     # A bool is an int to Python, but True as a colour or an id is a mistake.
-    if isinstance(value, bool) or not isinstance(value, SupportsIndex):
-        raise TypeError(f"{what} must be an int, not {type(value).__name__}")
-    number = operator.index(value)
+    if isinstance(value, bool):
+        raise TypeError(f"{what} must be an int, not bool")
+    try:
+        number = operator.index(value)  # type: ignore[arg-type]
+    except TypeError:
+        raise TypeError(f"{what} must be an int, not {type(value).__name__}") from None
     if not 0 <= number <= _UINT32_MAX:
         raise ValueError(f"{what} {number} is outside 0..{_UINT32_MAX}")
     return number
@@ -37,19 +48,31 @@ def _times(times: object, what: str) -> Tuple[int, int]:
     return _uint32(times[0], f"{what} on_ms"), _uint32(times[1], f"{what} off_ms")
 
 
-def _check(status: int, call: str) -> None:
-    if status != 0:
-        raise error_for(status, call)
+def _timed(color: int, mode: int, times: Tuple[int, int], what: str) -> _native.Effect:
+    """The effect of a blink or a breathe of times, (on_ms, off_ms)."""
+    if times.__class__ is tuple and len(times) == 2:
+        on_ms, off_ms = times
+        if (
+            on_ms.__class__ is int
+            and off_ms.__class__ is int
+            and 0 <= on_ms <= _UINT32_MAX
+            and 0 <= off_ms <= _UINT32_MAX
+        ):
+            return _Effect(color, mode, on_ms, off_ms)
+    on_ms, off_ms = _times(times, what)
+    return _Effect(color, mode, on_ms, off_ms)
 
 
-def _light(record: _native.Record) -> Light:
-    # The name ends at its first zero byte, or fills all 16.
-    return Light(
-        id=record.first_value,
-        name_bytes=bytes(record.name).split(b"\0", 1)[0],
-        capabilities=Capability(record.second_value),
-        zones=record.third_value,
-    )
+# Capabilities by their bits: making an IntFlag member costs more than the
+# rest of a light.
+_capabilities: Dict[int, Capability] = {}
+
+
+def _capability(bits: int) -> Capability:
+    capabilities = _capabilities.get(bits)
+    if capabilities is None:
+        capabilities = _capabilities.setdefault(bits, Capability(bits))
+    return capabilities
 
 
 def _copy(records: int, records_size: int) -> List[Light]:
@@ -58,32 +81,44 @@ def _copy(records: int, records_size: int) -> List[Light]:
     count = records_size // _native.RECORD_SIZE
     if count == 0:
         return []  # records is then an address that must not be read
-    return [_light(record) for record in (_native.Record * count).from_address(records)]
+    data = ctypes.string_at(records, count * _native.RECORD_SIZE)
+    known = _capabilities.get
+    # The name ends at its first zero byte, or fills all 16. Capability(0) is
+    # falsy, and takes the call.
+    return [
+        Light(light_id, name.split(b"\0", 1)[0], known(bits) or _capability(bits), zones)
+        for name, light_id, bits, zones in _native.RECORD.iter_unpack(data)
+    ]
+
+
+def _receive(state: List[object], _context_b: object, records: int, records_size: int) -> int:
+    # Nothing may escape into C: ctypes would print the error and hand the
+    # library 0, which reads as success.
+    try:
+        state[0] = _copy(records, records_size)
+        return 0
+    except BaseException as error:  # MemoryError and KeyboardInterrupt too
+        state[1] = error
+        return _CALLBACK_FAILED
+
+
+# One callback for every call, each of which hands it a state of its own.
+_RECEIVE = _native.AllocCMemCallback(_receive)
 
 
 def lights() -> List[Light]:
     """The device's lights, in the light service's order."""
-    found: List[Light] = []
-    # Made before the call, so that keeping an error needs no memory.
-    failure: List[Optional[BaseException]] = [None]
-
-    def receive(_context_a: object, _context_b: object, records: int, records_size: int) -> int:
-        # Nothing may escape into C: ctypes would print the error and hand
-        # the library 0, which reads as success.
-        try:
-            found.extend(_copy(records, records_size))
-            return 0
-        except BaseException as error:  # MemoryError and KeyboardInterrupt too
-            failure[0] = error
-            return _CALLBACK_FAILED
-
-    # The callback object lives until get_light_info has returned.
-    callback = _native.AllocCMemCallback(receive)
-    status = int(_native.library().get_light_info(callback, None, None))
-    if failure[0] is not None:
-        raise failure[0]
-    _check(status, "get_light_info")
-    return found
+    # The lights and the callback's error; made before the call, so that
+    # keeping an error needs no memory.
+    state: List[object] = [[], None]
+    library = _native.loaded or _native.library()
+    status = library.get_light_info(_RECEIVE, ctypes.py_object(state), None)
+    found, failure = state
+    if failure is not None:
+        raise failure  # type: ignore[misc]
+    if status:
+        raise error_for(status, "get_light_info")
+    return found  # type: ignore[return-value]
 
 
 def turn_on(
@@ -94,28 +129,44 @@ def turn_on(
 ) -> None:
     """Switches light on in color, 0xRRGGBB: steady, or blinking or breathing
     with blink=(on_ms, off_ms) or breathe=(on_ms, off_ms)."""
-    light_id = _light_id(light)
-    rgb = _uint32(color, "color")
-    mode, on_ms, off_ms = _native.EFFECT_STEADY, 0, 0
-    if blink is not None and breathe is not None:
-        raise ValueError("a light cannot blink and breathe at once")
+    if light.__class__ is not int or not 0 <= light <= _UINT32_MAX:  # type: ignore[operator]
+        light = _light_id(light)
+    if color.__class__ is not int or not 0 <= color <= _UINT32_MAX:
+        color = _uint32(color, "color")
     if blink is not None:
-        mode, (on_ms, off_ms) = _native.EFFECT_BLINK, _times(blink, "blink")
+        if breathe is not None:
+            raise ValueError("a light cannot blink and breathe at once")
+        effect = _timed(color, _native.EFFECT_BLINK, blink, "blink")
     elif breathe is not None:
-        mode, (on_ms, off_ms) = _native.EFFECT_BREATHE, _times(breathe, "breathe")
-    effect = _native.Effect(_native.ColorValue(rgb), mode, on_ms, off_ms)
-    _check(int(_native.library().turn_on_light(light_id, ctypes.byref(effect))), "turn_on_light")
+        effect = _timed(color, _native.EFFECT_BREATHE, breathe, "breathe")
+    else:
+        effect = _Effect(color, _native.EFFECT_STEADY, 0, 0)
+    status = (_native.loaded or _native.library()).turn_on_light(light, _byref(effect))
+    if status:
+        raise error_for(status, "turn_on_light")
 
 
 def turn_on_multi(light: Union[Light, int], colors: Iterable[int]) -> None:
     """Switches light on with one colour, 0xRRGGBB, for each of its zones."""
-    light_id = _light_id(light)
-    values = [_uint32(color, "color") for color in colors]
-    array = (_native.ColorValue * len(values))(*(_native.ColorValue(rgb) for rgb in values))
-    status = _native.library().turn_on_multi_lights(light_id, array, len(values))
-    _check(int(status), "turn_on_multi_lights")
+    if light.__class__ is not int or not 0 <= light <= _UINT32_MAX:  # type: ignore[operator]
+        light = _light_id(light)
+    values = colors if isinstance(colors, list) else list(colors)
+    for color in values:
+        if color.__class__ is not int or not 0 <= color <= _UINT32_MAX:
+            values = [_uint32(color, "color") for color in values]
+            break
+    count = len(values)
+    array = (_native.ColorValue * count)(*values)
+    library = _native.loaded or _native.library()
+    status = library.turn_on_multi_lights(light, array, ctypes.c_size_t(count))
+    if status:
+        raise error_for(status, "turn_on_multi_lights")
 
 
 def turn_off(light: Union[Light, int]) -> None:
     """Switches light off."""
-    _check(int(_native.library().turn_off_light(_light_id(light))), "turn_off_light")
+    if light.__class__ is not int or not 0 <= light <= _UINT32_MAX:  # type: ignore[operator]
+        light = _light_id(light)
+    status = (_native.loaded or _native.library()).turn_off_light(light)
+    if status:
+        raise error_for(status, "turn_off_light")

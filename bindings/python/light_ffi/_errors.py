@@ -1,5 +1,7 @@
-"""The failures of the library's calls, one class per known status."""
+"""The failures of the library's calls, one class per known status; those
+that Python has a built-in error for are that error too."""
 
+import errno
 from typing import Dict, Type
 
 
@@ -24,8 +26,8 @@ class LightError(Exception):
         return f"{message}: {self.meaning}" if self.meaning else message
 
 
-class NoSuchLight(LightError):
-    """Status 1: the light id names no light."""
+class NoSuchLight(LightError, LookupError):
+    """Status 1: the light id names no light; a LookupError too."""
 
     meaning = "no such light"
 
@@ -48,16 +50,32 @@ class Unsupported(LightError):
     meaning = "not supported by this light"
 
 
-class PermissionDenied(LightError):
-    """Status 5: this user may not read or switch the light."""
+class _OSLightError(LightError, OSError):
+    """A failure that is an OSError too, with errno and strerror as os's own
+    calls set them; .args stays (status, call), as for every LightError."""
+
+    errno_value = 0
+
+    def __init__(self, status: int, call: str) -> None:
+        super().__init__(status, call)  # OSError's takes them as errno and strerror
+        self.errno = self.errno_value
+        self.strerror = self.meaning
+
+
+class PermissionDenied(_OSLightError, PermissionError):
+    """Status 5: this user may not read or switch the light; a
+    PermissionError too, with errno EACCES."""
 
     meaning = "permission denied"
+    errno_value = errno.EACCES
 
 
-class LightIOError(LightError):
-    """Status 6: the light could not be read or switched."""
+class LightIOError(_OSLightError):
+    """Status 6: the light could not be read or switched; an OSError too,
+    with errno EIO."""
 
     meaning = "input/output error"
+    errno_value = errno.EIO
 
 
 _BY_STATUS: Dict[int, Type[LightError]] = {

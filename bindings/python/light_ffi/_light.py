@@ -26,7 +26,7 @@ def _shown(capabilities: Capability) -> str:
     return "|".join(parts) or "0"
 
 
-@dataclass(frozen=True, repr=False)
+@dataclass(frozen=True, repr=False, init=False)
 class Light:
     """One light: its id, its name's bytes, its capabilities and its zones."""
 
@@ -34,6 +34,12 @@ class Light:
     name_bytes: bytes  # at most 16, as the record holds them
     capabilities: Capability
     zones: int  # the most colours turn_on_multi takes
+
+    def __init__(self, id: int, name_bytes: bytes, capabilities: Capability, zones: int) -> None:
+        # The frozen dataclass's own __init__ sets each field through
+        # object.__setattr__, which costs more than the rest of listing a
+        # light; this fills the instance's fields at once, as that does.
+        self.__dict__.update(id=id, name_bytes=name_bytes, capabilities=capabilities, zones=zones)
 
     @property
     def name(self) -> str:

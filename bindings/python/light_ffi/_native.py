@@ -2,11 +2,14 @@
 that the calls go to."""
 
 import ctypes
+import os
+import struct
 import threading
-from typing import Optional
+from typing import Optional, Union
 
 # The file name the system's loader searches for when no path is chosen.
 DEFAULT_LIBRARY = "liblight_ffi.z.so"
+ENTRY_POINTS = ("get_light_info", "turn_on_light", "turn_on_multi_lights", "turn_off_light")
 
 # From the light service's header, light_service.h.
 EFFECT_STEADY = 0
@@ -14,84 +17,89 @@ EFFECT_BLINK = 1
 EFFECT_BREATHE = 2
 
 
-class Record(ctypes.Structure):
-    """OrvLightInfoOfC: one light, 28 bytes, alignment 4, no padding."""
-
-    # Raw bytes rather than c_char, which would stop at the first zero byte.
-    _fields_ = [
-        ("name", ctypes.c_ubyte * 16),
-        ("first_value", ctypes.c_uint32),  # the light's id
-        ("second_value", ctypes.c_uint32),  # its capability bits
-        ("third_value", ctypes.c_uint32),  # its colour zones
-    ]
-
-
+# OrvLightInfoOfC, one light: the name's 16 bytes, then its id, its
+# capability bits and its colour zones, each a uint32_t in the machine's byte
+# order; 28 bytes with no padding, as C lays it out at alignment 4. Read with
+# struct, which unpacks the whole list at once, where ctypes would make an
+# object for every record and field.
+RECORD = struct.Struct("=16sIII")
 RECORD_SIZE = 28
 
 
-class ColorValue(ctypes.Structure):
-    """LightColorValue: 0x00RRGGBB."""
-
-    _fields_ = [("rgb", ctypes.c_uint32)]
-
-
 class Effect(ctypes.Structure):
-    """LightEffect, the record that turn_on_light hands to the service."""
+    """LightEffect, the record that turn_on_light hands to the service; its
+    colour, a LightColorValue, is the one uint32_t that struct holds."""
 
     _fields_ = [
-        ("color", ColorValue),
+        ("rgb", ctypes.c_uint32),
         ("mode", ctypes.c_uint32),
         ("on_ms", ctypes.c_uint32),
         ("off_ms", ctypes.c_uint32),
     ]
 
 
+# A list of colours for turn_on_multi_lights: LightColorValues, each one
+# uint32_t.
+ColorValue = ctypes.c_uint32
+
 # The records arrive as a plain address: for an empty list it is 4, which
-# must not be read, and ctypes must not try to.
+# must not be read, and ctypes must not try to. context_a is the Python
+# object that the caller passed, which outlives the call.
 AllocCMemCallback = ctypes.CFUNCTYPE(
-    ctypes.c_int32, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint64
+    ctypes.c_int32, ctypes.py_object, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint64
 )
 
+# The entry points are called without declared argument types, which would
+# have ctypes make an object for every argument, most of a call's cost. The
+# calls pass only what C reads as the declared parameters: ids, colours and
+# times as Python ints, which ctypes passes as C ints of the same 32 bits
+# (each checked to be within 0..2^32-1 first), and that a uint32_t parameter
+# reads on Linux's 64-bit ABIs; a count as a c_size_t; the effect record and
+# the colours by reference; the callback and its context as pointers.
 _lock = threading.Lock()
-_library: Optional[ctypes.CDLL] = None
+# The library in use; replaced whole, so that a call reads it without the lock.
+loaded: Optional[ctypes.CDLL] = None
+
+_HOW_TO_CHOOSE = (
+    "give the library's path with light_ffi.load(path), or put its folder "
+    "in LD_LIBRARY_PATH"
+)
 
 
-def _open(path: str) -> ctypes.CDLL:
-    # A record declared otherwise than the library's would read every light
-    # wrong; ctypes lays it out by the platform's C rules, which this checks.
-    if ctypes.sizeof(Record) != RECORD_SIZE:
-        raise ImportError(f"the light record is {ctypes.sizeof(Record)} bytes, not {RECORD_SIZE}")
-    # CDLL, not PyDLL: the interpreter's lock is released during each call.
-    library = ctypes.CDLL(path)
-    library.get_light_info.argtypes = [AllocCMemCallback, ctypes.c_void_p, ctypes.c_void_p]
-    library.turn_on_light.argtypes = [ctypes.c_uint32, ctypes.POINTER(Effect)]
-    library.turn_on_multi_lights.argtypes = [
-        ctypes.c_uint32,
-        ctypes.POINTER(ColorValue),
-        ctypes.c_size_t,
-    ]
-    library.turn_off_light.argtypes = [ctypes.c_uint32]
-    for name in ("get_light_info", "turn_on_light", "turn_on_multi_lights", "turn_off_light"):
+def _open(path: Optional[str]) -> ctypes.CDLL:
+    tried = "the running program itself (path None)" if path is None else repr(path)
+    try:
+        # CDLL, not PyDLL: the interpreter's lock is released during each call.
+        library = ctypes.CDLL(path)
+    except OSError as error:
+        raise OSError(f"cannot load the light library {tried}: {error}; {_HOW_TO_CHOOSE}") from None
+    missing = [name for name in ENTRY_POINTS if not hasattr(library, name)]
+    if missing:
+        raise OSError(
+            f"{tried} is not liblight_ffi.z.so: it lacks {', '.join(missing)}; {_HOW_TO_CHOOSE}"
+        )
+    for name in ENTRY_POINTS:
         getattr(library, name).restype = ctypes.c_int32
     return library
 
 
-def load(path: str) -> None:
+def load(path: Union[str, "os.PathLike[str]"]) -> None:
     """Loads the library from path, to which every later call goes.
 
     Without it the first call loads liblight_ffi.z.so wherever the system's
-    loader finds it. Raises OSError when the file cannot be loaded.
+    loader finds it. Raises OSError, naming the file, when it cannot be
+    loaded or lacks the library's functions; the library in use stays.
     """
-    global _library
-    library = _open(path)
+    global loaded
+    library = _open(path if path is None else os.fspath(path))
     with _lock:
-        _library = library
+        loaded = library
 
 
 def library() -> ctypes.CDLL:
     """The library chosen by load(), or else the one the loader finds."""
-    global _library
+    global loaded
     with _lock:
-        if _library is None:
-            _library = _open(DEFAULT_LIBRARY)
-        return _library
+        if loaded is None:
+            loaded = _open(DEFAULT_LIBRARY)
+        return loaded

@@ -17,6 +17,9 @@ import light_ffi
 _SERVICE_PREFIXES = ("LIGHT_SERVICE_", "NIVLO_")
 _pinned: Optional[Dict[str, str]] = None
 
+# The library the tests load: a path, or the name the loader searches for.
+LIBRARY = os.environ.get("LIGHT_FFI_LIBRARY") or "liblight_ffi.z.so"
+
 
 def pin(**variables: str) -> None:
     """Clears every variable of the light and log services, sets variables,
@@ -31,9 +34,7 @@ def pin(**variables: str) -> None:
         del os.environ[name]
     os.environ.update(variables)
     _pinned = variables
-    library = os.environ.get("LIGHT_FFI_LIBRARY")
-    if library:
-        light_ffi.load(library)
+    light_ffi.load(LIBRARY)
 
 
 class Captured:

@@ -2,10 +2,13 @@
 every status, the arguments refused before a call, and the callback's errors."""
 
 import ctypes
+import errno
+import importlib.metadata
 import pickle
 import struct
 import threading
 import unittest
+from pathlib import Path
 from typing import Any, Callable, Dict, List, NoReturn, Optional, Tuple, Type
 
 import light_ffi
@@ -40,6 +43,16 @@ class SimulatedService:
 
     def script_status(self, operation: str, status: int) -> None:
         self._script(self.OPERATIONS[operation], status)
+
+
+class Number:
+    """A number that is no int, as numpy's are: what __index__ gives."""
+
+    def __init__(self, value: int) -> None:
+        self.value = value
+
+    def __index__(self) -> int:
+        return self.value
 
 
 # The device's four lights.
@@ -79,6 +92,12 @@ SWITCHING: List[Case] = [
     (light_ffi.turn_off, (4,), {}, None),
     (light_ffi.turn_off, (NO_LIGHT,), {}, light_ffi.NoSuchLight),
     (light_ffi.turn_off, (UINT32_MAX,), {}, light_ffi.NoSuchLight),
+    # Anything with __index__ goes as its number.
+    (light_ffi.turn_on, (Number(2), Number(0xFF)), {"blink": (Number(200), Number(800))}, None),
+    (light_ffi.turn_on, (Number(2), Number(0x01000000)), {}, light_ffi.BadColor),
+    (light_ffi.turn_on_multi, (Number(3), [Number(0xFF), 0xFF00]), {}, None),
+    (light_ffi.turn_off, (Number(4),), {}, None),
+    (light_ffi.turn_off, (Number(99),), {}, light_ffi.NoSuchLight),
 ]
 
 # Arguments that C cannot hold, or of the wrong type, refused before the call.
@@ -158,8 +177,8 @@ class SimulatedDeviceTest(unittest.TestCase):
             (b"\xff" * 16, 9, 1 << 31, 0, Light(9, b"\xff" * 16, Capability(1 << 31), 0)),
         ]:
             with self.subTest(name=name):
-                raw = struct.pack("=16sIII", name, light_id, bits, zones)
-                light = _calls._light(_native.Record.from_buffer_copy(raw))
+                raw = ctypes.create_string_buffer(struct.pack("=16sIII", name, light_id, bits, zones))
+                light = _calls._copy(ctypes.addressof(raw), 28)[0]
                 self.assertEqual(light, expected)
                 self.assertEqual(int(light.capabilities), bits)
 
@@ -208,6 +227,36 @@ class SimulatedDeviceTest(unittest.TestCase):
                     )
             self.service.reset()
 
+    def test_failures_are_the_built_in_errors_they_mean(self) -> None:
+        # Each status, the built-in error that catches it, and its errno; the
+        # others are none of them.
+        built_in: List[Tuple[int, Type[Exception], Optional[int]]] = [
+            (1, LookupError, None),
+            (5, PermissionError, errno.EACCES),
+            (6, OSError, errno.EIO),
+        ]
+        for status, error, errno_value in built_in:
+            with self.subTest(status=status):
+                self.service.script_status("turn_off", status)
+                try:
+                    light_ffi.turn_off(2)
+                except error as caught:
+                    self.assertIsInstance(caught, light_ffi.LightError)
+                    self.assertEqual(getattr(caught, "errno", None), errno_value)
+                    self.assertEqual(caught.args, (status, "turn_off_light"))
+                else:
+                    self.fail(f"status {status} raised nothing")
+        for status, _ in STATUSES:
+            with self.subTest(status=status):
+                self.service.script_status("turn_off", status)
+                with self.assertRaises(light_ffi.LightError) as raised:
+                    light_ffi.turn_off(2)
+                failure = raised.exception
+                self.assertEqual(
+                    [isinstance(failure, kind) for kind in (LookupError, PermissionError, OSError)],
+                    [status == 1, status == 5, status in (5, 6)],
+                )
+
     def test_callback_errors_are_raised_after_the_call(self) -> None:
         for failure in (RuntimeError("copy failed"), MemoryError(), KeyboardInterrupt()):
             with self.subTest(failure=type(failure).__name__):
@@ -244,6 +293,37 @@ class SimulatedDeviceTest(unittest.TestCase):
             thread.join()
         self.assertEqual(errors, [])
         self.assertEqual(listings, [[POWER, NOTIFICATION, KEYBOARD, FLASH]] * 400)
+
+
+class LoadTest(unittest.TestCase):
+    def test_a_path_loads_the_library(self) -> None:
+        light_ffi.load(Path(environment.LIBRARY))
+        self.assertEqual(light_ffi.lights(), [POWER, NOTIFICATION, KEYBOARD, FLASH])
+
+    def test_what_cannot_be_loaded_says_what_was_tried_and_how_to_choose(self) -> None:
+        missing = Path("/nonexistent/liblight_ffi.z.so")
+        # Each argument, and what the message names: the file, and what it lacks.
+        cases: List[Tuple[Any, List[str]]] = [
+            (missing, ["'/nonexistent/liblight_ffi.z.so'", "cannot open shared object file"]),
+            ("libc.so.6", ["'libc.so.6'", "get_light_info, turn_on_light"]),
+            (None, ["the running program", "lacks get_light_info"]),
+        ]
+        for path, named in cases:
+            with self.subTest(path=path):
+                with self.assertRaises(OSError) as raised:
+                    light_ffi.load(path)
+                for text in named + ["light_ffi.load(path)", "LD_LIBRARY_PATH"]:
+                    self.assertIn(text, str(raised.exception))
+        # The library in use stays.
+        self.assertEqual(len(light_ffi.lights()), 4)
+
+    def test_the_version_is_the_packages(self) -> None:
+        self.assertRegex(light_ffi.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
+        try:
+            installed = importlib.metadata.version("light_ffi")
+        except importlib.metadata.PackageNotFoundError:
+            self.skipTest("light_ffi runs from its source folder, not installed")
+        self.assertEqual(installed, light_ffi.__version__)
 
 
 if __name__ == "__main__":

@@ -101,10 +101,41 @@ pub const LIGHT_CAP_BREATHE: u32 = 1 << 2;
 /// The light's name is longer than the record holds.
 pub const LIGHT_CAP_NAME_CUT: u32 = 1 << 3;
 
+// Each example pins the simulated device before its first call, since the
+// light service reads its variables once per process.
 extern "C" {
     /// Lists the lights through `alloc_c_mem`, called once on this thread
-    /// before it returns; returns 0, the service's status, the callback's
-    /// non-zero result, or `LIGHT_FFI_INVALID_ARGUMENT` for no callback.
+    /// before it returns.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// use light_ffi_sys::{get_light_info, OrvLightInfoOfC};
+    /// use std::os::raw::c_void;
+    ///
+    /// // Counts the records; context_a is the count.
+    /// unsafe extern "C" fn count(
+    ///     context_a: *mut c_void,
+    ///     _context_b: *mut c_void,
+    ///     _records: *const OrvLightInfoOfC,
+    ///     records_size: u64,
+    /// ) -> i32 {
+    ///     *context_a.cast::<u64>() = records_size / 28;
+    ///     0
+    /// }
+    /// let mut lights = 0_u64;
+    /// let context = (&mut lights as *mut u64).cast();
+    /// // SAFETY: count writes the u64 that context_a points at, which lives
+    /// // through the call.
+    /// let status = unsafe { get_light_info(Some(count), context, std::ptr::null_mut()) };
+    /// assert_eq!((status, lights), (0, 4));
+    /// ```
+    ///
+    /// # Errors
+    ///
+    /// Returns 0, or else the light service's non-zero status, the
+    /// callback's non-zero result, or `LIGHT_FFI_INVALID_ARGUMENT` for no
+    /// callback.
     pub fn get_light_info(
         alloc_c_mem: AllocCMemCallback,
         context_a: *mut c_void,
@@ -112,17 +143,66 @@ extern "C" {
     ) -> i32;
 
     /// Switches light `light_id` on with the effect record (a `LightEffect`),
-    /// borrowed for the call; returns the service's status.
+    /// borrowed for the call.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// use light_ffi_sys::*;
+    ///
+    /// let effect = LightEffect {
+    ///     color: LightColorValue { rgb: 0xFF_8800 },
+    ///     mode: LIGHT_EFFECT_BLINK,
+    ///     on_ms: 200,
+    ///     off_ms: 800,
+    /// };
+    /// // SAFETY: the record lives through the call.
+    /// let status = unsafe { turn_on_light(2, std::ptr::addr_of!(effect).cast()) };
+    /// assert_eq!(status, LIGHT_SERVICE_OK);
+    /// ```
+    ///
+    /// # Errors
+    ///
+    /// Returns 0, or else the light service's status: `LIGHT_SERVICE_*`.
     pub fn turn_on_light(light_id: u32, effect: *const c_void) -> i32;
 
-    /// Switches light `light_id` on with `color_count` colours, copied;
-    /// returns the service's status or `LIGHT_FFI_INVALID_ARGUMENT`.
+    /// Switches light `light_id` on with `color_count` colours, copied.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// use light_ffi_sys::*;
+    ///
+    /// let colors = [LightColorValue { rgb: 0xFF_0000 }; 4];
+    /// // SAFETY: the library reads the four colours within the call.
+    /// let status = unsafe { turn_on_multi_lights(2, colors.as_ptr(), colors.len()) };
+    /// // The notification light has three zones.
+    /// assert_eq!(status, LIGHT_SERVICE_BAD_COLOR);
+    /// ```
+    ///
+    /// # Errors
+    ///
+    /// Returns 0, or else the light service's status, or
+    /// `LIGHT_FFI_INVALID_ARGUMENT` for colours it refuses before the call.
     pub fn turn_on_multi_lights(
         light_id: u32,
         colors: *const LightColorValue,
         color_count: usize,
     ) -> i32;
 
-    /// Switches light `light_id` off; returns the service's status.
+    /// Switches light `light_id` off.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// use light_ffi_sys::*;
+    ///
+    /// // SAFETY: takes only a value.
+    /// assert_eq!(unsafe { turn_off_light(99) }, LIGHT_SERVICE_NO_SUCH_LIGHT);
+    /// ```
+    ///
+    /// # Errors
+    ///
+    /// Returns 0, or else the light service's status.
     pub fn turn_off_light(light_id: u32) -> i32;
 }

@@ -1,12 +1,24 @@
 //! The crate's types and constants against the C headers: tests/layout.c,
 //! compiled with the headers of this tree, prints what C makes of each, and
 //! every line must match what Rust makes of the declaration.
+// The sizes, offsets and flags of a few small C types, as the i64 facts that
+// the C program prints: none comes near wrapping, and the names follow C's.
+#![allow(
+    clippy::cast_possible_wrap,
+    clippy::cast_lossless,
+    clippy::similar_names
+)]
+
 use std::collections::BTreeMap;
 use std::mem::{align_of, size_of, MaybeUninit};
 use std::path::Path;
 use std::process::Command;
 
 use light_ffi_sys::*;
+
+#[path = "support/target_command.rs"]
+mod target_command;
+use target_command::target_command;
 
 type Facts = BTreeMap<String, i64>;
 
@@ -126,13 +138,12 @@ fn c_facts() -> Facts {
         .arg("-o")
         .arg(&program)
         .status()
-        .unwrap_or_else(|error| panic!("{}: {}", compiler, error));
+        .unwrap_or_else(|error| panic!("{compiler}: {error}"));
     assert!(
         compiled.success(),
-        "{} could not compile tests/layout.c",
-        compiler
+        "{compiler} could not compile tests/layout.c"
     );
-    let output = Command::new(&program)
+    let output = target_command(&program)
         .output()
         .expect("tests/layout.c runs");
     assert!(output.status.success());
@@ -161,5 +172,5 @@ fn declarations_match_the_headers() {
         .filter(|key| c.get(*key) != rust.get(*key))
         .map(|key| format!("{}: C {:?}, Rust {:?}", key, c.get(key), rust.get(key)))
         .collect();
-    assert!(differing.is_empty(), "{:#?}", differing);
+    assert!(differing.is_empty(), "{differing:#?}");
 }

@@ -25,7 +25,7 @@ fn main() -> Result<(), light_ffi::Error> {
     }
 
     match turn_off(12345) {
-        Err(error) if error.kind() == ErrorKind::NoSuchLight => println!("light 12345: {}", error),
+        Err(error) if error.kind() == ErrorKind::NoSuchLight => println!("light 12345: {error}"),
         other => other?,
     }
     Ok(())

@@ -40,11 +40,30 @@ impl Error {
     }
 
     /// The status the library returned.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// let error = light_ffi::turn_off(99).unwrap_err();
+    /// assert_eq!(error.status(), 1);
+    /// assert_eq!(error.to_string(), "turn_off_light failed: no such light (status 1)");
+    /// ```
+    #[must_use]
     pub fn status(&self) -> i32 {
         self.status
     }
 
     /// What the status means.
+    ///
+    /// ```
+    /// # std::env::remove_var("LIGHT_SERVICE_LEDS");
+    /// # std::env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+    /// use light_ffi::ErrorKind;
+    ///
+    /// let error = light_ffi::turn_off(99).unwrap_err();
+    /// assert_eq!(error.kind(), ErrorKind::NoSuchLight);
+    /// ```
+    #[must_use]
     pub fn kind(&self) -> ErrorKind {
         match self.status {
             sys::LIGHT_SERVICE_NO_SUCH_LIGHT => ErrorKind::NoSuchLight,
@@ -71,8 +90,8 @@ impl fmt::Display for Error {
         };
         write!(
             f,
-            "{} failed: {} (status {})",
-            self.call, meaning, self.status
+            "{} failed: {meaning} (status {})",
+            self.call, self.status
         )
     }
 }
@@ -101,7 +120,7 @@ mod tests {
             assert_eq!((error.status(), error.kind()), (status, kind));
             assert_eq!(
                 error.to_string(),
-                format!("turn_off_light failed: {} (status {})", meaning, status)
+                format!("turn_off_light failed: {meaning} (status {status})")
             );
         }
         assert_eq!(Error::check(0, "turn_off_light"), Ok(()));

@@ -1,4 +1,4 @@
-//! get_light_info with a Rust closure for its callback.
+//! `get_light_info` with a Rust closure for its callback.
 use std::any::Any;
 use std::os::raw::c_void;
 use std::panic::{self, AssertUnwindSafe};
@@ -25,7 +25,9 @@ unsafe extern "C" fn visit_records<F: FnMut(&[sys::OrvLightInfoOfC])>(
     // not otherwise borrowed during the call.
     let state = &mut *context_a.cast::<Visit<F>>();
     let visited = panic::catch_unwind(AssertUnwindSafe(|| {
-        let count = records_size as usize / std::mem::size_of::<sys::OrvLightInfoOfC>();
+        // The records lie in this process's memory, whose size a usize holds.
+        let size = usize::try_from(records_size).expect("records within memory");
+        let count = size / std::mem::size_of::<sys::OrvLightInfoOfC>();
         // SAFETY: the library hands count records, aligned and never null
         // (the address 4 for none), valid until the callback returns, which
         // the slice does not outlive.
@@ -40,7 +42,7 @@ unsafe extern "C" fn visit_records<F: FnMut(&[sys::OrvLightInfoOfC])>(
     }
 }
 
-/// Calls get_light_info with visit for its callback; a panic in visit fails
+/// Calls `get_light_info` with `visit` for its callback; a panic in `visit` fails
 /// the call and goes on once the call has returned.
 pub(crate) fn with_records<F: FnMut(&[sys::OrvLightInfoOfC])>(visit: F) -> Result<(), Error> {
     let mut state = Visit { visit, panic: None };

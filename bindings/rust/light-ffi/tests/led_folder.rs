@@ -1,8 +1,11 @@
-//! Over a fake LED folder through LIGHT_SERVICE_LEDS, laid out as the kernel
+//! Over a fake LED folder through `LIGHT_SERVICE_LEDS`, laid out as the kernel
 //! lays out /sys/class/leds: lights switched and their files read back, a
 //! group of three LEDs, a name that is not UTF-8, a listing that fails, and
 //! statuses 5 and 6.
 mod support;
+// Shared with light-ffi-sys's tests.
+#[path = "../../light-ffi-sys/tests/support/target_command.rs"]
+mod target_command;
 
 use std::ffi::OsStr;
 use std::fs;
@@ -10,7 +13,6 @@ use std::os::unix::ffi::OsStrExt;
 use std::os::unix::fs::{symlink, PermissionsExt};
 use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};
-use std::process::Command;
 use std::sync::{Mutex, MutexGuard, Once};
 
 use light_ffi::{lights, turn_off, turn_on, turn_on_multi, Color, Effect, ErrorKind, Light};
@@ -84,7 +86,8 @@ fn setup() -> MutexGuard<'static, ()> {
         );
         support::pin_environment(Some(&root().join("leds")));
     });
-    TURN.lock().unwrap_or_else(|poisoned| poisoned.into_inner())
+    TURN.lock()
+        .unwrap_or_else(std::sync::PoisonError::into_inner)
 }
 
 fn by_name(name: &[u8]) -> Light {
@@ -143,7 +146,7 @@ fn a_group_switched_part_by_part() {
     let levels = || -> Vec<String> {
         ["red", "green", "blue"]
             .iter()
-            .map(|colour| read(&format!("{}:status", colour), "brightness"))
+            .map(|colour| read(&format!("{colour}:status"), "brightness"))
             .collect()
     };
     turn_on(id, Effect::steady(Color::rgb(0xFF, 0x88, 0))).unwrap();
@@ -169,7 +172,7 @@ extern "C" {
 // again for the test child_call alone, with LIGHT_FFI_TEST_CALL set; as
 // root, with unprivileged, as the user nobody.
 fn in_a_child(call: &str, leds: &Path, unprivileged: bool) -> String {
-    let mut command = Command::new(std::env::current_exe().unwrap());
+    let mut command = target_command::target_command(&std::env::current_exe().unwrap());
     command
         .args(["child_call", "--exact", "--nocapture", "--test-threads=1"])
         .env("LIGHT_FFI_TEST_CALL", call)
@@ -225,7 +228,7 @@ fn files_the_user_may_not_write_are_permission_denied() {
     let brightness = root().join("devices/red:status/brightness");
     let mode = |mode| fs::set_permissions(&brightness, fs::Permissions::from_mode(mode)).unwrap();
     mode(0o444);
-    let result = in_a_child(&format!("off {}", id), &root().join("leds"), true);
+    let result = in_a_child(&format!("off {id}"), &root().join("leds"), true);
     mode(0o644);
     assert_eq!(result, "Err((PermissionDenied, 5))");
 }

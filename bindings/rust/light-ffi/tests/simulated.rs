@@ -31,6 +31,25 @@ fn the_four_lights_are_listed() {
 }
 
 #[test]
+fn debug_shows_each_light_as_text_and_flags() {
+    setup();
+    let shown: Vec<_> = lights()
+        .unwrap()
+        .iter()
+        .map(|light| format!("{light:?}"))
+        .collect();
+    assert_eq!(
+        shown,
+        [
+            r#"Light { id: 1, name: "power", capabilities: BLINK, zones: 1 }"#,
+            r#"Light { id: 2, name: "notification", capabilities: COLOR | BLINK, zones: 3 }"#,
+            r#"Light { id: 3, name: "keyboard-backlit", capabilities: COLOR, zones: 4 }"#,
+            r#"Light { id: 4, name: "rear-camera-flas", capabilities: 0x0, zones: 1 }"#,
+        ]
+    );
+}
+
+#[test]
 fn each_call_gives_its_status() {
     setup();
     let orange = Color::rgb(0xFF, 0x88, 0x00);
@@ -99,7 +118,7 @@ fn each_call_gives_its_status() {
         ),
     ];
     for (what, result, expected) in calls {
-        assert_eq!(result.err().map(|error| error.kind()), expected, "{}", what);
+        assert_eq!(result.err().map(|error| error.kind()), expected, "{what}");
     }
 }
 
@@ -127,8 +146,7 @@ fn breathe_is_its_own_mode() {
         .kind();
     assert!(
         matches!(kind, ErrorKind::BadEffect | ErrorKind::Unsupported),
-        "{:?}",
-        kind
+        "{kind:?}"
     );
 }
 

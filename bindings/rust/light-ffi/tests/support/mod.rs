@@ -5,15 +5,12 @@ use std::env;
 /// their first use: the simulated device, or the LED folder `leds`, and no
 /// log output.
 pub fn pin_environment(leds: Option<&std::path::Path>) {
-    match leds {
-        Some(folder) => {
-            env::remove_var("LIGHT_SERVICE_SIMULATED");
-            env::set_var("LIGHT_SERVICE_LEDS", folder);
-        }
-        None => {
-            env::set_var("LIGHT_SERVICE_SIMULATED", "1");
-            env::remove_var("LIGHT_SERVICE_LEDS");
-        }
+    if let Some(folder) = leds {
+        env::remove_var("LIGHT_SERVICE_SIMULATED");
+        env::set_var("LIGHT_SERVICE_LEDS", folder);
+    } else {
+        env::set_var("LIGHT_SERVICE_SIMULATED", "1");
+        env::remove_var("LIGHT_SERVICE_LEDS");
     }
     env::set_var("NIVLO_OUTPUT", "none");
     env::remove_var("NIVLO_PRIVATE_SWITCH");
