@@ -69,6 +69,10 @@ std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
 }
 
 // Reads an attribute that the LED may lack: text stays empty when it does.
+// The LED was looked into once locked, so a missing attribute is taken as
+// lacking, without asking whether the LED has gone since: every plan that
+// follows writes, and its first write tells (triggered below answers 4
+// without writing, and asks).
 std::int32_t read_optional(const Folder &folder, const Led &led, const char *attribute,
                            std::size_t limit, std::optional<std::string> &text) {
     ReadResult read = read_attribute(led.directory, attribute, limit);
@@ -76,8 +80,7 @@ std::int32_t read_optional(const Folder &folder, const Led &led, const char *att
         text = std::move(read.text);
         return LIGHT_SERVICE_OK;
     }
-    const std::int32_t status = failure_status(folder, led.name, read.error);
-    return read.error == ENOENT && status == LIGHT_SERVICE_IO_ERROR ? LIGHT_SERVICE_OK : status;
+    return read.error == ENOENT ? LIGHT_SERVICE_OK : failure_status(folder, led.name, read.error);
 }
 
 // The LED's trigger list; an LED without a trigger has none active and no
@@ -218,7 +221,8 @@ std::int32_t triggered(const Folder &folder, const Led &led, const LightEffect &
         return status;
     }
     if (!(triggers.*kind.listed)) {
-        return LIGHT_SERVICE_UNSUPPORTED;
+        // Nothing is written to tell an LED without a trigger from one gone.
+        return folder.has_entry(led.name) ? LIGHT_SERVICE_UNSUPPORTED : LIGHT_SERVICE_NO_SUCH_LIGHT;
     }
     // Setting a trigger while an earlier one runs races with it, and the new
     // one may run at the earlier level; with the earlier trigger ended first,
@@ -244,6 +248,15 @@ std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue co
     const LedLocks locks(folder, light.leds);
     if (locks.status() != LIGHT_SERVICE_OK) {
         return locks.status();
+    }
+    // The light was found by its entries' names: only now, locked, is each
+    // LED's own directory looked into, and everything read or written after
+    // is relative to it. An entry that leads to no LED by then is a light
+    // gone.
+    for (Led &led : light.leds) {
+        if (!read_led(led)) {
+            return LIGHT_SERVICE_NO_SUCH_LIGHT;
+        }
     }
     std::vector<Plan> plans(light.leds.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
