@@ -3,9 +3,10 @@
 // then writes, step by step in a fixed order, stopping at the first step that
 // fails. A call that answers for its arguments has written nothing. A group's
 // parts are each planned as a lone LED showing its component, and switched
-// one after another. Every LED of the light is locked (led_lock.hpp) from
-// before the first read of its plan until after the last write, and its
-// attributes opened relative to its own directory.
+// one after another. The light is found by its entries' names, and every LED
+// of it locked (led_lock.hpp) before anything of it is read, until after the
+// last write; every attribute is read and written relative to the LED's
+// locked directory, never through the folder's entry.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
