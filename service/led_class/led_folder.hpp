@@ -14,10 +14,12 @@
 
 namespace led_class {
 
-// The id of the LED whose entry is named name: its 32-bit FNV-1a hash.
+// FNV-1a, 32 bits: the hash of no bytes, and the hash of name's bytes after
+// those already hashed into hash, so that a name can be hashed in pieces.
 constexpr std::uint32_t kNoBytesHashed = 2166136261U;
-// The hash of name's bytes after those already hashed into hash.
 std::uint32_t hash_more(std::uint32_t hash, std::string_view name);
+
+// The id of the LED whose entry is named name: its 32-bit FNV-1a hash.
 inline std::uint32_t led_id(std::string_view name) {
     return hash_more(kNoBytesHashed, name);
 }
