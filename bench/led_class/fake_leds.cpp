@@ -34,13 +34,23 @@ std::int32_t keep(void *context_a, void *, const OrvLightInfoOfC *records, std::
 
 }  // namespace
 
+// One single-colour LED more, as every LED past the first 64 is.
+void add_device(const std::string &root, const std::string &name) {
+    const fs::path device = root + "/devices/" + name;
+    fs::create_directories(device);
+    write(device / "brightness", "0\n");
+    write(device / "max_brightness", "255\n");
+    write(device / "trigger", "[none] timer heartbeat mmc0 kbd-capslock pattern\n");
+}
+
 FakeLeds::FakeLeds() {
     std::string pattern = (fs::temp_directory_path() / "fake_leds.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     root_ = pattern;
-    fs::create_directories(root_ + "/leds");
+    const std::string first = root_ + "/leds." + std::to_string(kLeds);
+    fs::create_directories(first);
     for (int i = 0; i < kLeds; ++i) {
         const std::string name =
             i < kLeds - 3 ? "platform::led" + std::to_string(i) : kTrio[i - (kLeds - 3)];
@@ -58,9 +68,10 @@ FakeLeds::FakeLeds() {
             write(device / "multi_index", "red green blue\n");
             write(device / "multi_intensity", "0 0 0\n");
         }
-        fs::create_directory_symlink("../devices/" + name, root_ + "/leds/" + name);
+        fs::create_directory_symlink("../devices/" + name, first + "/" + name);
     }
-    ::setenv("LIGHT_SERVICE_LEDS", (root_ + "/leds").c_str(), 1);
+    fs::create_directory_symlink(fs::path(first).filename(), folder());
+    ::setenv("LIGHT_SERVICE_LEDS", folder().c_str(), 1);
     ::unsetenv("LIGHT_SERVICE_SIMULATED");  // which would win over the folder
 
     std::vector<OrvLightInfoOfC> records;
@@ -85,6 +96,24 @@ void FakeLeds::activate_trigger(std::uint32_t id) const {
         write(root_ + "/devices/" + name + "/trigger",
               "none [heartbeat] timer mmc0 kbd-capslock pattern\n");
     }
+}
+
+void FakeLeds::show(int leds) const {
+    const std::string shown = root_ + "/leds." + std::to_string(leds);
+    if (!fs::exists(shown)) {
+        fs::create_directory(shown);
+        for (const auto &entry : fs::directory_iterator(root_ + "/leds." + std::to_string(kLeds))) {
+            fs::copy_symlink(entry.path(), shown / entry.path().filename());
+        }
+        for (int i = kLeds - 3; i < leds - 3; ++i) {
+            const std::string name = "platform::led" + std::to_string(i);
+            add_device(root_, name);
+            fs::create_directory_symlink("../devices/" + name, shown + "/" + name);
+        }
+    }
+    // The folder's path stays, for the service, which reads it once.
+    fs::create_directory_symlink(fs::path(shown).filename(), folder() + ".new");
+    fs::rename(folder() + ".new", folder());
 }
 
 FakeLeds::~FakeLeds() {

@@ -3,7 +3,8 @@
 // green and blue parts, the last three single-colour LEDs of one group, every
 // LED with the timer and the pattern triggers and their files, and no trigger
 // active. Made before the first call into
-// the library, removed when the value goes.
+// the library, removed when the value goes. The folder may show more LEDs
+// (show), the same 64 and as many more single-colour ones as asked.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ class FakeLeds {
     // id (one of the three above; each part of the group), as a blink or a
     // system trigger leaves it.
     void activate_trigger(std::uint32_t id) const;
+
+    // The folder LIGHT_SERVICE_LEDS names, a link to a folder of this many
+    // LEDs, 64 at first: the 64 above and, past them, single-colour LEDs
+    // like the others, made the first time they are asked for.
+    [[nodiscard]] std::string folder() const { return root_ + "/leds"; }
+    void show(int leds) const;
 
   private:
     struct Listed {

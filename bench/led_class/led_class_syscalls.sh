@@ -5,12 +5,13 @@
 # CALLS, so that setting up the folder is left out. A switch is counted from
 # no trigger active, and again from an active one that it must end (the
 # driver makes it active before each call, in both runs). Exits 1 if a call
-# opens more files than its plan needs: the folder, then 3 files per LED
-# for the list, a group among them; for a switch the LED's directory, which
-# it locks, max_brightness, multi_index and trigger, read, on a multicolour
-# LED multi_max_intensity too, and then the files it writes. A group of three
-# single-colour LEDs opens at most three times what one single-colour LED's
-# plan for the call needs.
+# makes more system calls than its target, or opens more files than its
+# plan needs: the folder, then 3 files per LED for the list, a group among
+# them; for a switch the LED's directory, which it locks, max_brightness,
+# multi_index and trigger, read, on a multicolour LED multi_max_intensity
+# too, and then the files it writes. A group of three single-colour LEDs
+# opens at most three times what one single-colour LED's plan for the call
+# needs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -30,27 +31,29 @@ counts() {  # operation calls [triggered] -> "name count" lines, sorted
 
 missed=0
 # Operation, whether a trigger is active (idle: none is; triggered: one is),
-# and the files it opens: the folder, each LED's directory, the reads, then
-# the writes (trigger <- none where one is active; multi_intensity;
-# brightness; for blinking trigger <- timer and the delays, for fading
-# trigger <- pattern, pattern and repeat).
+# the most system calls it may make, and the files it opens: the folder,
+# each LED's directory, the reads, then the writes (trigger <- none where one
+# is active; multi_intensity; brightness; for blinking trigger <- timer and
+# the delays, for fading trigger <- pattern, pattern and repeat).
 for target in \
-    "list idle $((1 + 3 * 64))" \
-    "single idle $((1 + 1 + 3 + 1))" \
-    "single triggered $((1 + 1 + 3 + 2))" \
-    "multi idle $((1 + 1 + 4 + 2))" \
-    "multi triggered $((1 + 1 + 4 + 3))" \
-    "blink idle $((1 + 1 + 4 + 5))" \
-    "blink triggered $((1 + 1 + 4 + 6))" \
-    "breathe idle $((1 + 1 + 4 + 5))" \
-    "breathe triggered $((1 + 1 + 4 + 6))" \
-    "group idle $((1 + 3 * (1 + 3 + 1)))" \
-    "group triggered $((1 + 3 * (1 + 3 + 2)))" \
-    "group-blink idle $((1 + 3 * (1 + 3 + 4)))" \
-    "group-blink triggered $((1 + 3 * (1 + 3 + 5)))" \
-    "group-breathe idle $((1 + 3 * (1 + 3 + 4)))" \
-    "group-breathe triggered $((1 + 3 * (1 + 3 + 5)))"; do
-    read -r operation state most <<<"$target"
+    "list idle 696 $((1 + 3 * 64))" \
+    "single idle 22 $((1 + 1 + 3 + 1))" \
+    "single triggered 26 $((1 + 1 + 3 + 2))" \
+    "off idle 20 $((1 + 1 + 2 + 1))" \
+    "off triggered 24 $((1 + 1 + 2 + 2))" \
+    "multi idle 30 $((1 + 1 + 4 + 2))" \
+    "multi triggered 34 $((1 + 1 + 4 + 3))" \
+    "blink idle 42 $((1 + 1 + 4 + 5))" \
+    "blink triggered 46 $((1 + 1 + 4 + 6))" \
+    "breathe idle 42 $((1 + 1 + 4 + 5))" \
+    "breathe triggered 46 $((1 + 1 + 4 + 6))" \
+    "group idle 56 $((1 + 3 * (1 + 3 + 1)))" \
+    "group triggered 68 $((1 + 3 * (1 + 3 + 2)))" \
+    "group-blink idle 94 $((1 + 3 * (1 + 3 + 4)))" \
+    "group-blink triggered 106 $((1 + 3 * (1 + 3 + 5)))" \
+    "group-breathe idle 94 $((1 + 3 * (1 + 3 + 4)))" \
+    "group-breathe triggered 106 $((1 + 3 * (1 + 3 + 5)))"; do
+    read -r operation state most_calls most <<<"$target"
     mode=()
     [[ $state == triggered ]] && mode=(triggered)
     baseline=none
@@ -58,15 +61,16 @@ for target in \
     echo "== $operation, $state: system calls per call"
     join -a 1 -e 0 -o 0,1.2,2.2 <(counts "$operation" "$calls" "${mode[@]}") \
         <(counts "$baseline" "$calls" "${mode[@]}") |
-        awk -v calls="$calls" -v most="$most" '
+        awk -v calls="$calls" -v most="$most" -v most_calls="$most_calls" '
             { per = ($2 - $3) / calls }
             per >= 0.005 { printf "%-12s %8.2f\n", $1, per; total += per }
             $1 == "openat" { opens = per }
             END {
                 printf "%-12s %8.2f\n", "total", total
-                verdict = opens <= most ? "yes" : "NO"
-                printf "target: openat <= %d: %s (%.2f)\n", most, verdict, opens
-                exit opens <= most ? 0 : 1
+                met = total <= most_calls + 0.005
+                printf "target: system calls <= %d: %s (%.2f)\n", most_calls, met ? "yes" : "NO", total
+                printf "target: openat <= %d: %s (%.2f)\n", most, opens <= most ? "yes" : "NO", opens
+                exit met && opens <= most ? 0 : 1
             }' || missed=1
 done
 exit "$missed"

@@ -1,12 +1,13 @@
 // Makes CALLS calls of one operation over the fake folder of 64 LEDs, for
 // led_class_syscalls.sh to count their system calls under strace.
 // Usage: led_class_syscall_driver
-//            list|single|multi|group|blink|group-blink|breathe|group-breathe|none|none-group
+//            list|single|multi|group|blink|group-blink|breathe|group-breathe|off|none|none-group
 //            CALLS [triggered]
 // single, multi and group switch a single-colour LED, a multicolour LED and
 // the group of three on steady; blink blinks the multicolour LED, group-blink
 // the group in white, every part blinking; breathe and group-breathe fade
-// them so; none and none-group make no call.
+// them so; off switches the single-colour LED off; none and none-group make
+// no call.
 // With "triggered" a trigger is made active before each call, for the call
 // to end (on each part of the group); none and none-group with it do only
 // that, for the multicolour LED and for the group, for the script to take away.
@@ -35,9 +36,9 @@ int main(int argc, char **argv) {
     const bool triggered = argc == 4;
     const bench::FakeLeds leds;
     const bool group = operation.find("group") != std::string::npos;
-    const std::uint32_t id = group                   ? leds.group()
-                             : operation == "single" ? leds.single_colour()
-                                                     : leds.multicolour();
+    const std::uint32_t id = group                                         ? leds.group()
+                             : operation == "single" || operation == "off" ? leds.single_colour()
+                                                                           : leds.multicolour();
     const LightEffect orange = {{0xFF8800}, LIGHT_EFFECT_STEADY, 0, 0};
     const LightEffect blinking = {{0xFF8800}, LIGHT_EFFECT_BLINK, 200, 800};
     const LightEffect white_blinking = {{0xFFFFFF}, LIGHT_EFFECT_BLINK, 200, 800};
@@ -58,6 +59,8 @@ int main(int argc, char **argv) {
             status = turn_on_light(id, &breathing);
         } else if (operation == "group-breathe") {
             status = turn_on_light(id, &white_breathing);
+        } else if (operation == "off") {
+            status = turn_off_light(id);
         } else if (operation != "none" && operation != "none-group") {
             status = turn_on_light(id, &orange);
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "attribute_files.hpp"
@@ -20,10 +21,31 @@ std::int32_t folder_status(int error) {
                                              : LIGHT_SERVICE_IO_ERROR;
 }
 
+// As much as a directory stream reads at once: a folder of a few hundred LEDs
+// in one getdents64, and the one after it that finds the end.
+constexpr std::size_t kChunkBytes = std::size_t{32} * 1024;
+
+// Whether the LED whose directory is at, a path relative to folder ("NAME/"
+// through the folder's entry, "" for the directory itself), is one; sets
+// max_brightness.
+bool is_led(int folder, const std::string &at, std::uint32_t &max_brightness) {
+    struct stat info {};
+    if (::fstatat(folder, (at + "brightness").c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    const ReadResult max = read_attribute(folder, at + "max_brightness", kNumberLimit);
+    const auto value = max.error == 0 ? parse_number(max.text) : std::nullopt;
+    if (!value || *value == 0) {
+        return false;
+    }
+    max_brightness = *value;
+    return true;
+}
+
 }  // namespace
 
-std::uint32_t led_id(std::string_view name) {
-    std::uint32_t hash = 2166136261U;
+std::uint32_t hash_more(std::uint32_t hash, std::string_view name) {
     for (const char c : name) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619U;
@@ -39,73 +61,84 @@ Folder::Folder(const std::string &path) {
         status_ = LIGHT_SERVICE_IO_ERROR;
         return;
     }
-    int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
         // No folder at all: a machine without LEDs.
         status_ = errno == ENOENT ? LIGHT_SERVICE_OK : folder_status(errno);
-        return;
-    }
-    // A folder that can be listed but not searched would show entries none
-    // of which could be looked into: refused as one that cannot be read.
-    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
-        status_ = folder_status(errno);
-        ::close(fd);
-        return;
-    }
-    stream_ = ::fdopendir(fd);
-    if (stream_ == nullptr) {
-        status_ = folder_status(errno);
-        ::close(fd);
     }
 }
 
 Folder::~Folder() {
-    if (stream_ != nullptr) {
-        ::closedir(stream_);
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 
-int Folder::fd() const {
-    return stream_ == nullptr ? -1 : ::dirfd(stream_);
-}
-
-std::int32_t Folder::entry_names(std::vector<std::string> &names) const {
-    if (stream_ == nullptr) {
-        return status_;  // none when the folder does not exist
+std::int32_t Folder::search_status() const {
+    if (fd_ < 0) {
+        return status_;
     }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(stream_);
-        if (entry == nullptr) {
-            return errno == 0 ? LIGHT_SERVICE_OK : folder_status(errno);
-        }
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            names.emplace_back(entry->d_name);
-        }
-    }
+    return ::faccessat(fd_, ".", X_OK, AT_EACCESS) == 0 ? LIGHT_SERVICE_OK : folder_status(errno);
 }
 
 bool Folder::has_entry(const std::string &name) const {
     struct stat info {};
-    return ::fstatat(fd(), name.c_str(), &info, 0) == 0;
+    return ::fstatat(fd_, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+Folder::Entries::Entries(int folder) : folder_(folder) {
+    if (folder_ >= 0) {
+        // Not zeroed: getdents64 fills what it gives, and only that is read.
+        chunk_.reset(new char[kChunkBytes]);
+    }
+}
+
+Folder::Entries::~Entries() = default;
+
+bool Folder::Entries::next(std::string_view &name) {
+    if (folder_ < 0) {
+        return false;
+    }
+    for (;;) {
+        if (at_ == used_) {
+            const ssize_t got = ::getdents64(folder_, chunk_.get(), kChunkBytes);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                status_ = got == 0 ? LIGHT_SERVICE_OK : folder_status(errno);
+                return false;
+            }
+            used_ = static_cast<std::size_t>(got);
+            at_ = 0;
+        }
+        // Each record is aligned for dirent64 by the kernel; its length and
+        // name are copied out rather than read through a cast.
+        const char *record = chunk_.get() + at_;
+        unsigned short length = 0;
+        std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
+        at_ += length;
+        const char *text = record + offsetof(dirent64, d_name);
+        name = std::string_view(text, ::strnlen(text, length - offsetof(dirent64, d_name)));
+        if (name != "." && name != "..") {
+            return true;
+        }
+    }
 }
 
 bool read_led(const Folder &folder, const std::string &name, Led &led) {
-    struct stat info {};
-    if (::fstatat(folder.fd(), (name + "/brightness").c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    std::uint32_t max_brightness = 0;
+    if (!is_led(folder.fd(), name + "/", max_brightness)) {
         return false;
     }
-    const ReadResult max = read_attribute(folder.fd(), name + "/max_brightness", kNumberLimit);
-    const auto value = max.error == 0 ? parse_number(max.text) : std::nullopt;
-    if (!value || *value == 0) {
-        return false;
-    }
-    led = {name, *value};
+    led = {name, max_brightness};
     return true;
+}
+
+bool read_led(Led &led) {
+    return is_led(led.directory, "", led.max_brightness);
 }
 
 std::int32_t failure_status(const Folder &folder, const std::string &name, int error) {
@@ -116,6 +149,9 @@ std::int32_t failure_status(const Folder &folder, const std::string &name, int e
         case ENOENT:
         case ENODEV:
         case ENXIO:
+        // Opening the entry as a directory: it leads to none, or loops.
+        case ENOTDIR:
+        case ELOOP:
             return folder.has_entry(name) ? LIGHT_SERVICE_IO_ERROR : LIGHT_SERVICE_NO_SUCH_LIGHT;
         default:
             return LIGHT_SERVICE_IO_ERROR;

@@ -18,32 +18,57 @@ std::optional<std::size_t> colour_named(std::string_view field) {
     return static_cast<std::size_t>(found - kColourNames.begin());
 }
 
-std::optional<PartName> part_with_field(std::string_view name, std::size_t start, std::size_t end) {
+// Where a part's colour field lies in its name, and which colour it names.
+struct ColourField {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t colour = 0;
+};
+
+std::optional<ColourField> field_if_colour(std::string_view name, std::size_t start,
+                                           std::size_t end) {
     const auto colour = colour_named(name.substr(start, end - start));
     if (!colour) {
         return std::nullopt;
     }
-    std::string group(name.substr(0, start));
-    group += "rgb";
-    group += name.substr(end);
-    return PartName{std::move(group), *colour};
+    return ColourField{start, end, *colour};
 }
 
-}  // namespace
-
-std::optional<PartName> part_name(std::string_view name) {
+std::optional<ColourField> colour_field(std::string_view name) {
     const std::size_t last_colon = name.rfind(':');
     if (last_colon == std::string_view::npos) {
-        return part_with_field(name, 0, name.size());  // one field, the last
+        return field_if_colour(name, 0, name.size());  // one field, the last
     }
     const std::size_t colon_before =
         last_colon == 0 ? std::string_view::npos : name.rfind(':', last_colon - 1);
     const std::size_t second_to_last =
         colon_before == std::string_view::npos ? 0 : colon_before + 1;
-    if (auto part = part_with_field(name, second_to_last, last_colon)) {
-        return part;
+    if (auto field = field_if_colour(name, second_to_last, last_colon)) {
+        return field;
     }
-    return part_with_field(name, last_colon + 1, name.size());
+    return field_if_colour(name, last_colon + 1, name.size());
+}
+
+}  // namespace
+
+std::optional<PartName> part_name(std::string_view name) {
+    const auto field = colour_field(name);
+    if (!field) {
+        return std::nullopt;
+    }
+    std::string group(name.substr(0, field->start));
+    group += "rgb";
+    group += name.substr(field->end);
+    return PartName{std::move(group), field->colour};
+}
+
+std::optional<std::uint32_t> group_id(std::string_view name) {
+    const auto field = colour_field(name);
+    if (!field) {
+        return std::nullopt;
+    }
+    const std::uint32_t before = hash_more(kNoBytesHashed, name.substr(0, field->start));
+    return hash_more(hash_more(before, "rgb"), name.substr(field->end));
 }
 
 std::vector<Group> find_groups(const std::vector<std::string_view> &led_names,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ struct PartName {
 // field is the second-to-last field where that is red, green or blue, and
 // otherwise the last field where that is; a name with neither is no part.
 std::optional<PartName> part_name(std::string_view name);
+
+// The id of the group whose part name is, as part_name names it, without
+// making the group's name: what finding a light by its id asks of each entry.
+std::optional<std::uint32_t> group_id(std::string_view name);
 
 // A group: its name, and the index of its red, green and blue part among the
 // LEDs it was found in.

@@ -23,8 +23,14 @@ struct Light {
 };
 
 // The one light whose id is light_id, or LIGHT_SERVICE_NO_SUCH_LIGHT when there
-// is none or more than one; or the folder's status. A group is found only
-// where all three parts are LEDs.
+// is none or more than one; or the folder's status. The light is found by
+// the names of the folder's entries, each taken for an LED: a switching call
+// then locks its LEDs and looks into each (read_led) before it reads anything
+// else, and answers as for a light gone where one is no LED by then. Only
+// where names alone name no light or several (an id shared, a colour named
+// twice), and which entries are LEDs decides, are the entries looked into
+// first, through the folder, as the list looks into them. A group is found
+// only where all three parts are LEDs.
 std::int32_t find_light(const Folder &folder, std::uint32_t light_id, Light &light);
 
 }  // namespace led_class

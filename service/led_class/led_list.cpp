@@ -5,6 +5,7 @@
 // say.
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "attribute_files.hpp"
 #include "attribute_text.hpp"
@@ -70,8 +71,13 @@ void drop_shared_ids(std::vector<OrvLightInfo> &lights, std::size_t first) {
 
 std::int32_t get_info(const std::string &folder_path, std::vector<OrvLightInfo> &lights) {
     const Folder folder(folder_path);
+    if (const std::int32_t status = folder.search_status(); status != LIGHT_SERVICE_OK) {
+        return status;
+    }
     std::vector<std::string> names;
-    if (const std::int32_t status = folder.entry_names(names); status != LIGHT_SERVICE_OK) {
+    if (const std::int32_t status =
+            folder.each_entry([&names](std::string_view name) { names.emplace_back(name); });
+        status != LIGHT_SERVICE_OK) {
         return status;
     }
     std::sort(names.begin(), names.end());  // char_traits order: bytes, unsigned, as strcmp

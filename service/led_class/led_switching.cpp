@@ -3,10 +3,15 @@
 // then writes, step by step in a fixed order, stopping at the first step that
 // fails. A call that answers for its arguments has written nothing. A group's
 // parts are each planned as a lone LED showing its component, and switched
-// one after another. Every LED of the light is locked (led_lock.hpp) from
-// before the first read of its plan until after the last write, and its
-// attributes opened relative to its own directory. Where the caller may not
-// write a lone LED, logind may set its level instead (logind_brightness.hpp).
+// one after another. The light is found by its entries' names, and every LED
+// of it locked (led_lock.hpp) before anything of it is read, until after the
+// last write; every attribute is read and written relative to the LED's
+// locked directory, never through the folder's entry. Where the caller may
+// not write a single-colour LED, logind may set its level for a steady or off
+// call instead (logind_brightness.hpp).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -71,11 +76,12 @@ std::int32_t run(const Folder &folder, const Led &led, const Plan &plan) {
     return LIGHT_SERVICE_OK;
 }
 
-// A lone LED's plan refused, run by logind where it can give what the plan
-// would: the level alone, or the level 0 after ending a trigger, since the
-// kernel ends an LED's trigger when its brightness becomes 0. Anything else
-// (the parts of a multicolour LED, a blink, a fade, a trigger that a level
-// above 0 would leave running) stays refused.
+// A single-colour LED's plan of a steady or off call refused, run by logind
+// where it can give what the plan would: the level alone, or the level 0
+// after ending a trigger, since the kernel ends an LED's trigger when its
+// brightness becomes 0. Anything else (a multicolour LED, whose colour
+// logind cannot set, a trigger that a level above 0 would leave running)
+// stays refused.
 std::int32_t run_by_logind(const Led &led, const Plan &plan) {
     const Step &last = plan.back();
     std::uint32_t level = 0;
@@ -88,10 +94,18 @@ std::int32_t run_by_logind(const Led &led, const Plan &plan) {
         parsed.ec != std::errc()) {
         return LIGHT_SERVICE_PERMISSION_DENIED;
     }
+    // An off plan does not read multi_index: ask now, under the lock.
+    if (::faccessat(led.directory, "multi_index", F_OK, 0) == 0 || errno != ENOENT) {
+        return LIGHT_SERVICE_PERMISSION_DENIED;
+    }
     return logind_set_brightness(led.name, level);
 }
 
 // Reads an attribute that the LED may lack: text stays empty when it does.
+// The LED was looked into once locked, so a missing attribute is taken as
+// lacking, without asking whether the LED has gone since: every plan that
+// follows writes, and its first write tells (triggered below answers 4
+// without writing, and asks).
 std::int32_t read_optional(const Folder &folder, const Led &led, const char *attribute,
                            std::size_t limit, std::optional<std::string> &text) {
     ReadResult read = read_attribute(led.directory, attribute, limit);
@@ -99,8 +113,7 @@ std::int32_t read_optional(const Folder &folder, const Led &led, const char *att
         text = std::move(read.text);
         return LIGHT_SERVICE_OK;
     }
-    const std::int32_t status = failure_status(folder, led.name, read.error);
-    return read.error == ENOENT && status == LIGHT_SERVICE_IO_ERROR ? LIGHT_SERVICE_OK : status;
+    return read.error == ENOENT ? LIGHT_SERVICE_OK : failure_status(folder, led.name, read.error);
 }
 
 // The LED's trigger list; an LED without a trigger has none active and no
@@ -241,7 +254,8 @@ std::int32_t triggered(const Folder &folder, const Led &led, const LightEffect &
         return status;
     }
     if (!(triggers.*kind.listed)) {
-        return LIGHT_SERVICE_UNSUPPORTED;
+        // Nothing is written to tell an LED without a trigger from one gone.
+        return folder.has_entry(led.name) ? LIGHT_SERVICE_UNSUPPORTED : LIGHT_SERVICE_NO_SUCH_LIGHT;
     }
     // Setting a trigger while an earlier one runs races with it, and the new
     // one may run at the earlier level; with the earlier trigger ended first,
@@ -260,13 +274,23 @@ std::int32_t triggered(const Folder &folder, const Led &led, const LightEffect &
 
 // Locks the light's LEDs, plans each with plan_led(led, the colour it shows,
 // plan), and only once every plan is made runs them in turn, stopping at the
-// first that fails.
+// first that fails. A steady or off call (by_logind) on a lone LED whose plan
+// was refused asks logind.
 template <typename PlanLed>
 std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue color,
-                          PlanLed plan_led) {
+                          PlanLed plan_led, bool by_logind) {
     const LedLocks locks(folder, light.leds);
     if (locks.status() != LIGHT_SERVICE_OK) {
         return locks.status();
+    }
+    // The light was found by its entries' names: only now, locked, is each
+    // LED's own directory looked into, and everything read or written after
+    // is relative to it. An entry that leads to no LED by then is a light
+    // gone.
+    for (Led &led : light.leds) {
+        if (!read_led(led)) {
+            return LIGHT_SERVICE_NO_SUCH_LIGHT;
+        }
     }
     std::vector<Plan> plans(light.leds.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -277,7 +301,7 @@ std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue co
     }
     for (std::size_t i = 0; i < plans.size(); ++i) {
         auto status = run(folder, light.leds[i], plans[i]);
-        if (status == LIGHT_SERVICE_PERMISSION_DENIED && light.leds.size() == 1) {
+        if (status == LIGHT_SERVICE_PERMISSION_DENIED && by_logind && light.leds.size() == 1) {
             status = run_by_logind(light.leds[i], plans[i]);
         }
         if (status != LIGHT_SERVICE_OK) {
@@ -290,10 +314,12 @@ std::int32_t switch_light(const Folder &folder, Light &light, LightColorValue co
 }
 
 std::int32_t switch_steady(const Folder &folder, Light &light, LightColorValue color) {
-    return switch_light(folder, light, color,
-                        [&folder](const Led &led, LightColorValue shown, Plan &plan) {
-                            return steady(folder, led, shown, plan);
-                        });
+    return switch_light(
+        folder, light, color,
+        [&folder](const Led &led, LightColorValue shown, Plan &plan) {
+            return steady(folder, led, shown, plan);
+        },
+        true);
 }
 
 std::int32_t switch_triggered(const Folder &folder, Light &light, const LightEffect &effect,
@@ -304,7 +330,8 @@ std::int32_t switch_triggered(const Folder &folder, Light &light, const LightEff
             LightEffect part = effect;
             part.color = shown;
             return triggered(folder, led, part, kind, plan);
-        });
+        },
+        false);
 }
 
 }  // namespace
@@ -353,9 +380,10 @@ std::int32_t turn_off(const std::string &folder_path, std::uint32_t light_id) {
     if (const auto status = find_light(folder, light_id, light); status != LIGHT_SERVICE_OK) {
         return status;
     }
-    return switch_light(folder, light, {0}, [&folder](const Led &led, LightColorValue, Plan &plan) {
-        return off(folder, led, plan);
-    });
+    return switch_light(
+        folder, light, {0},
+        [&folder](const Led &led, LightColorValue, Plan &plan) { return off(folder, led, plan); },
+        true);
 }
 
 }  // namespace led_class

@@ -438,6 +438,19 @@ TEST_F(LedGroups, AColourTwiceMakesNoGroupUntilOneGoes) {
     EXPECT_NE(colour_light_id("pwm:rgb:rgb"), 0U);
 }
 
+// Names alone make no group of pwm:rgb:rgb, two red parts; with one of them
+// no LED, the group is the other's, found and switched by its id.
+TEST_F(LedGroups, AColourTwiceWhereOneIsNoLedMakesTheOthersGroup) {
+    tree_.set("pwm:rgb:red", "max_brightness", "0\n");
+    const std::uint32_t id = colour_light_id("pwm:rgb:rgb");
+    ASSERT_NE(id, 0U);
+    mark();
+    const LightEffect white = steady(0xFFFFFF);
+    EXPECT_EQ(turn_on_light(id, &white), LIGHT_SERVICE_OK);
+    expect_writes(joined(
+        {lit("pwm:red:rgb", "255"), lit("pwm:green:rgb", "255"), lit("pwm:blue:rgb", "255")}));
+}
+
 // hid:rgb:132789 and hid:rgb:729192 have the same 32-bit id, found by a
 // search over names of that form: neither group is listed nor switched by
 // it, and the one left when the other goes has it again.

@@ -202,6 +202,8 @@ TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
     const Named blue = {test_support::multi({{0x0000FF}}), "turn_on_multi_lights"};
     const Named blink = {test_support::on(test_support::blinking(0xFFFFFF, 100, 100)),
                          "turn_on_light"};
+    const Named black_blink = {test_support::on(test_support::blinking(0x000000, 100, 100)),
+                               "turn_on_light"};
     const Named fade = {test_support::on(test_support::breathing(0xFFFFFF, 100, 100)),
                         "turn_on_light"};
     const Named off = {[](std::uint32_t id) { return turn_off_light(id); }, "turn_off_light"};
@@ -213,15 +215,16 @@ TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
         {"off", "input3::capslock", kbd, off, Way::stand_in, 0, "0"},
         // Switched off, the kernel ends the trigger, which logind cannot.
         {"off with a trigger active", "ACT", nullptr, off, Way::stand_in, 0, "0"},
-        {"a colour LED off", "rgb:status", nullptr, off, Way::stand_in, 0, "0"},
         {"refused", "mmc0::", nullptr, white, Way::refusing, 5, "255"},
         {"no bus", "mmc0::", nullptr, white, Way::no_bus, 5, nullptr},
         {"no libsystemd", "ACT", nullptr, off, Way::no_libsystemd, 5, nullptr},
         // What the level alone cannot show.
         {"a colour LED", "rgb:status", nullptr, white, Way::stand_in, 5, nullptr},
+        {"a colour LED off", "rgb:status", nullptr, off, Way::stand_in, 5, nullptr},
         {"a group", "thingm0:rgb:led0", nullptr, white, Way::stand_in, 5, nullptr},
         {"a group off", "thingm0:rgb:led0", nullptr, off, Way::stand_in, 5, nullptr},
         {"a blink", "mmc0::", nullptr, blink, Way::stand_in, 5, nullptr},
+        {"a blink of black", "mmc0::", nullptr, black_blink, Way::stand_in, 5, nullptr},
         {"a fade", "mmc0::", nullptr, fade, Way::stand_in, 5, nullptr},
         {"a level over a trigger", "mmc0::", heartbeat, white, Way::stand_in, 5, nullptr},
     };

@@ -106,10 +106,14 @@ static bool any_fault(enum call_faults_call call) {
     return any;
 }
 
-/* Runs the hook and fails the call: answers -1 with errno set. */
+/* Runs the hook and fails the call: answers -1 with errno set; or, for
+ * error 0, answers 0 for the call to go on. */
 static int fail(int error, void (*before)(void)) {
     if (before != NULL) {
         before();
+    }
+    if (error == 0) {
+        return 0;
     }
     errno = error;
     return -1;
@@ -128,8 +132,8 @@ static int opened(int dirfd, const char *path, int flags, mode_t mode, bool at) 
         descriptor_path(dirfd, directory);
         snprintf(whole, sizeof whole, "%s/%s", directory, path);
     }
-    if (failing(CALL_FAULTS_OPEN, whole, &error, &before)) {
-        return fail(error, before);
+    if (failing(CALL_FAULTS_OPEN, whole, &error, &before) && fail(error, before) != 0) {
+        return -1;
     }
     return at ? real_openat(dirfd, path, flags, mode) : real_open(path, flags, mode);
 }
@@ -168,8 +172,8 @@ ssize_t read(int fd, void *buffer, size_t size) {
     descriptor_path(fd, path);
     int error = 0;
     void (*before)(void) = NULL;
-    if (failing(CALL_FAULTS_READ, path, &error, &before)) {
-        return fail(error, before);
+    if (failing(CALL_FAULTS_READ, path, &error, &before) && fail(error, before) != 0) {
+        return -1;
     }
     pthread_mutex_lock(&lock);
     if (ends_with(path, cap_suffix) && size > cap_size) {
@@ -209,8 +213,8 @@ ssize_t write(int fd, const void *bytes, size_t size) {
     descriptor_path(fd, path);
     int error = 0;
     void (*before)(void) = NULL;
-    if (failing(CALL_FAULTS_WRITE, path, &error, &before)) {
-        return fail(error, before);
+    if (failing(CALL_FAULTS_WRITE, path, &error, &before) && fail(error, before) != 0) {
+        return -1;
     }
     const ssize_t wrote = real_write(fd, bytes, size);
     if (wrote >= 0) {

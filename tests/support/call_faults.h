@@ -23,9 +23,10 @@ enum call_faults_call {
 };
 
 /* The next `times` calls of that kind on a path ending with suffix fail
- * with error and do nothing, each after before() has run, if given. The path
- * is the one opened as the call names it, or the one the descriptor read or
- * written leads to. */
+ * with error and do nothing, each after before() has run, if given; with
+ * error 0 each is made as usual once before() has run, for a test to change
+ * the tree at that moment. The path is the one opened as the call names it,
+ * or the one the descriptor read or written leads to. */
 void call_faults_fail(enum call_faults_call call, const char *suffix, int error, int times,
                       void (*before)(void));
 
