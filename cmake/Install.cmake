@@ -87,10 +87,12 @@ if(LIGHT_FFI_INSTALL_HOST_SERVICES)
         service/include/light_service.hpp
         platform/include/nivlo_log.h
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
-    # The C++ API includes the light service's header, so it comes with it;
-    # the CMake package then gives light_ffi::cxx too (light_ffiConfig.cmake.in).
+    # The C++ API includes the light service's header, so it comes with it,
+    # and so does its part of the CMake package, which light_ffiConfig.cmake
+    # includes where it is there.
     install(FILES bindings/cxx/include/light_ffi.hpp
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
+    install(FILES cmake/light_ffi_cxx.cmake DESTINATION "${package_dir}" COMPONENT development)
     configure_at_install(cmake/light_ffi_cxx.pc.in light_ffi_cxx.pc)
     install(FILES "${CMAKE_CURRENT_BINARY_DIR}/light_ffi_cxx.pc"
         DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT development)
