@@ -180,6 +180,9 @@ struct light_copy {
     bool out_of_memory = false;
 };
 
+// The list's callback: copies every record into context_a's light_copy
+// while the records live. Nothing may unwind into the library, so running out
+// of memory is its result.
 inline std::int32_t copy_lights(void *context_a, void * /*context_b*/,
                                 const OrvLightInfoOfC *records,
                                 std::uint64_t records_size) noexcept {
@@ -194,7 +197,6 @@ inline std::int32_t copy_lights(void *context_a, void * /*context_b*/,
                                    capabilities{record.second_value}, record.third_value});
         }
     } catch (const std::bad_alloc &) {
-        copy.lights.clear();
         copy.out_of_memory = true;
         return 1;  // any result but 0 fails get_light_info
     }
