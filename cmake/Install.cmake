@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, in the GNUInstallDirs places:
 # the library, its header, a CMake package (light_ffi::light_ffi),
-# light_ffi.pc, and lightctl with its manual pages and completion
+# light_ffi.pc, with the host services the C++ API (light_ffi.hpp,
+# light_ffi::cxx, light_ffi_cxx.pc), and lightctl with its manual pages and completion
 # (InstallLightctl.cmake). The file name liblight_ffi.z.so is also the SONAME,
 # so the one file serves both the linker and the loader and there are no
 # version links. What builds against the library is the component
@@ -86,6 +87,15 @@ if(LIGHT_FFI_INSTALL_HOST_SERVICES)
         service/include/light_service.hpp
         platform/include/nivlo_log.h
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
+    # The C++ API includes the light service's header, so it comes with it,
+    # and so does its part of the CMake package, which light_ffiConfig.cmake
+    # includes where it is there.
+    install(FILES bindings/cxx/include/light_ffi.hpp
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
+    install(FILES cmake/light_ffi_cxx.cmake DESTINATION "${package_dir}" COMPONENT development)
+    configure_at_install(cmake/light_ffi_cxx.pc.in light_ffi_cxx.pc)
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/light_ffi_cxx.pc"
+        DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT development)
     # The rule that lets the group "leds" switch the machine's LEDs through the
     # light service, where udev looks under the prefix.
     install(FILES service/led_class/70-light-service-leds.rules DESTINATION lib/udev/rules.d)

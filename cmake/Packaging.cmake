@@ -3,8 +3,9 @@
 #                  other component: the library, the host light service and
 #                  log service, lightctl, the udev rule and what else a
 #                  machine needs to use them;
-#   light-ffi-dev  the component "development": the headers, the CMake
-#                  package and light_ffi.pc, at exactly the same version;
+#   light-ffi-dev  the component "development": the headers, the C++ API's
+#                  among them, the CMake package, light_ffi.pc and
+#                  light_ffi_cxx.pc, at exactly the same version;
 #   python3-light-ffi  the component "python": the Python binding, for every
 #                  architecture, beside light-ffi of exactly the same version.
 # The package presets set LIGHT_FFI_DEB_PACKAGES, and with it the prefix /usr,
@@ -125,7 +126,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "C interface to the machine's lights - development files
 The header light_ffi.h, the light service's and the log service's headers,
 the CMake package (find_package(light_ffi)) and the pkg-config file
-light_ffi.pc, for building programs with liblight_ffi.z.so.")
+light_ffi.pc, for building programs with liblight_ffi.z.so; and its C++
+API, the header-only light_ffi.hpp (C++17 and later), as the CMake target
+light_ffi::cxx and the pkg-config file light_ffi_cxx.pc.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 

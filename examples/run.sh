@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs light_ffi with the host services into a temporary prefix, then
 # builds the two C example programs against that prefix alone, one through
-# the CMake package and one through pkg-config, and runs them and the Python
-# example against it. Then the same for an install whose library folder is
+# the CMake package and one through pkg-config, and the C++ example through
+# both (light_ffi::cxx, pkg-config light_ffi_cxx), and runs them and the
+# Python example against it. Then the same for an install whose library folder is
 # absolute, outside the prefix, as GNUInstallDirs allows. Exits non-zero on
 # the first fault.
 set -euo pipefail
@@ -18,6 +19,10 @@ export LIGHT_SERVICE_SIMULATED=1
 awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source_dir/README.md" \
     >"$work/readme_example.c"
 diff -u "$examples/lights.c" "$work/readme_example.c"
+# And its C++ example is lights.cpp.
+awk '/^```cpp$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source_dir/README.md" \
+    >"$work/readme_example.cpp"
+diff -u "$examples/lights.cpp" "$work/readme_example.cpp"
 
 # Installed into the prefix, the library folder under it as GNUInstallDirs
 # gives it; then, from the same build configured again, into a second prefix
@@ -58,6 +63,12 @@ check_install() {
     # shellcheck disable=SC2046 # pkg-config's flags are meant to be split
     "${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags light_ffi) \
         "$examples/lights.c" $(pkg-config --libs light_ffi) -Wl,-rpath,"$libdir" -o "$work/lights"
+    # The C++ API's file gives the same folders, and the library through light_ffi.
+    [ "$(pkg-config --variable=includedir light_ffi_cxx)" = "$prefix/include" ]
+    # shellcheck disable=SC2046 # as above
+    "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags light_ffi_cxx) \
+        "$examples/lights.cpp" $(pkg-config --libs light_ffi_cxx) -Wl,-rpath,"$libdir" \
+        -o "$work/lights_cxx"
 
     # Built through find_package(light_ffi CONFIG), found where CMake looks
     # under the prefix path given: the CMake package is in the library folder.
@@ -66,9 +77,10 @@ check_install() {
         -DCMAKE_PREFIX_PATH="$(dirname "$libdir")" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build "$work/colour_zones"
 
-    # Both record the library by its SONAME, the installed file's name, and run
+    # Each records the library by its SONAME, the installed file's name, and runs
     # with nothing but the prefix to load from, on the simulated device.
-    for program in "$work/lights" "$work/colour_zones/colour_zones"; do
+    for program in "$work/lights" "$work/lights_cxx" "$work/colour_zones/colour_zones" \
+        "$work/colour_zones/lights_cxx"; do
         readelf -d "$program" | grep -q 'NEEDED.*\[liblight_ffi\.z\.so\]'
         echo "\$ $(basename "$program")"
         env -u LD_LIBRARY_PATH "$program"

@@ -106,8 +106,10 @@ for function in get_light_info turn_on_light turn_on_multi_lights turn_off_light
         fail "light-ffi's $function(3) is no link to light_ffi.3.gz"
 done
 for path in /usr/include/light_ffi.h /usr/include/light_service.h /usr/include/light_service.hpp \
-    /usr/include/nivlo_log.h "/usr/lib/$multiarch/cmake/light_ffi/light_ffiConfig.cmake" \
-    "/usr/lib/$multiarch/pkgconfig/light_ffi.pc"; do
+    /usr/include/nivlo_log.h /usr/include/light_ffi.hpp \
+    "/usr/lib/$multiarch/cmake/light_ffi/light_ffiConfig.cmake" \
+    "/usr/lib/$multiarch/cmake/light_ffi/light_ffi_cxx.cmake" \
+    "/usr/lib/$multiarch/pkgconfig/light_ffi.pc" "/usr/lib/$multiarch/pkgconfig/light_ffi_cxx.pc"; do
     grep -q -x "$path" "$work/$(basename "$development").paths" || fail "light-ffi-dev lacks $path"
 done
 depends=$(dpkg-deb --field "$runtime" Depends)

@@ -83,6 +83,16 @@ struct Watch {
 };
 thread_local Watch watch;
 
+// An allocation the thread makes after the library's next one, set by a
+// FailureAfterLibraryAllocation.
+struct LaterFailure {
+    bool armed = false;
+    bool counting = false;  // the library's allocation has been made
+    std::size_t left = 0;   // allocations to let through before the one that fails
+    bool failed = false;
+};
+thread_local LaterFailure later_failure;
+
 void say(const char *text, std::size_t size) {
     std::array<char, 128> line{};
     char *end = line.data();
@@ -94,6 +104,18 @@ void say(const char *text, std::size_t size) {
 }
 
 void *allocate(std::size_t size, const void *caller) {
+    if (later_failure.armed) {
+        if (!later_failure.counting) {
+            later_failure.counting = library().holds(caller);
+        } else if (later_failure.left == 0) {
+            later_failure.armed = false;
+            later_failure.failed = true;
+            say("allocation after the library's of ", size);
+            throw std::bad_alloc();
+        } else {
+            --later_failure.left;
+        }
+    }
     const bool refused = size > kLargestAllocation;
     const bool from_library =
         (watch.active || watch.fail_next || refused) && library().holds(caller);
@@ -149,6 +171,19 @@ std::size_t LibraryAllocations::outstanding() const {
         count += watch.live[i] != nullptr ? 1 : 0;
     }
     return count;
+}
+
+FailureAfterLibraryAllocation::FailureAfterLibraryAllocation(std::size_t later) {
+    library();
+    later_failure = LaterFailure{.armed = true, .left = later};
+}
+
+FailureAfterLibraryAllocation::~FailureAfterLibraryAllocation() {
+    later_failure = LaterFailure{};
+}
+
+bool FailureAfterLibraryAllocation::failed() const {
+    return later_failure.failed;
 }
 
 void fail_next_library_allocation() {

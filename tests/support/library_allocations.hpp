@@ -33,6 +33,22 @@ class LibraryAllocations {
     std::size_t outstanding() const;
 };
 
+// From construction to destruction, one allocation of the calling thread
+// fails with std::bad_alloc: after the library's next allocation, the
+// thread's allocation number later + 1, whoever makes it. So a listing's
+// callback meets the failure inside its copy, made after the library's record
+// array.
+class FailureAfterLibraryAllocation {
+  public:
+    explicit FailureAfterLibraryAllocation(std::size_t later);
+    ~FailureAfterLibraryAllocation();
+    FailureAfterLibraryAllocation(const FailureAfterLibraryAllocation &) = delete;
+    FailureAfterLibraryAllocation &operator=(const FailureAfterLibraryAllocation &) = delete;
+
+    // Whether the allocation was made, and failed.
+    bool failed() const;
+};
+
 // The library's next allocation on this thread fails with std::bad_alloc.
 void fail_next_library_allocation();
 
