@@ -74,4 +74,10 @@ function colors(list) {
   return Array.from(list, (color, index) => ({ rgb: uint32(color, `colour ${index}`) }));
 }
 
-module.exports = { lightId, effect, colors };
+// The colours as turn_on_multi_lights' pointer: none for an empty list, which
+// the light service refuses.
+function colorsPointer(values) {
+  return values.length === 0 ? null : values;
+}
+
+module.exports = { lightId, effect, colors, colorsPointer };

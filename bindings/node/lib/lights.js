@@ -1,5 +1,8 @@
 'use strict';
-// A record as a light: its id, name and zones, and its capability bits.
+// The records as lights: their ids, names and zones, and capability bits.
+const os = require('node:os');
+
+const LITTLE_ENDIAN = os.endianness() === 'LE';
 
 // Capability bits (light_service.h).
 const CAP_COLOR = 1 << 0;
@@ -18,18 +21,28 @@ function capabilities(bits) {
   };
 }
 
-// Copies the record: the name is its 16 bytes up to the first zero byte, all
-// 16 when there is none.
-function light(record) {
-  const end = record.name.indexOf(0);
-  const nameBytes = Buffer.from(record.name.subarray(0, end === -1 ? record.name.length : end));
-  return {
-    id: record.first_value,
-    name: nameBytes.toString('utf8'),
-    nameBytes,
-    capabilities: capabilities(record.second_value),
-    zones: record.third_value,
-  };
+const NAME_SIZE = 16;
+const RECORD_SIZE = 28;
+
+// The lights of count records laid out one after the other in bytes (a
+// copy): a name is its 16 bytes up to the first zero byte, all 16 when there
+// is none; the three values follow it in the machine's byte order.
+function lights(bytes, count) {
+  const values = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const listed = new Array(count);
+  for (let index = 0, offset = 0; index < count; index += 1, offset += RECORD_SIZE) {
+    const name = bytes.subarray(offset, offset + NAME_SIZE);
+    const end = name.indexOf(0);
+    const nameBytes = Buffer.from(end === -1 ? name : name.subarray(0, end));
+    listed[index] = {
+      id: values.getUint32(offset + NAME_SIZE, LITTLE_ENDIAN),
+      name: nameBytes.toString('utf8'),
+      nameBytes,
+      capabilities: capabilities(values.getUint32(offset + NAME_SIZE + 4, LITTLE_ENDIAN)),
+      zones: values.getUint32(offset + NAME_SIZE + 8, LITTLE_ENDIAN),
+    };
+  }
+  return listed;
 }
 
-module.exports = { capabilities, light };
+module.exports = { RECORD_SIZE, capabilities, lights };

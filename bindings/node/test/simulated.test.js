@@ -151,7 +151,7 @@ test('an error in the callback fails the call and is thrown after it', () => {
     const thrown = new Error('out of room');
     let seen = 0;
     try {
-      withRecords((records) => { seen = records.length; throw thrown; });
+      withRecords((bytes, count) => { seen = count; throw thrown; });
     } catch (error) {
       console.log(error === thrown ? 'thrown after the call' : 'another error', seen);
     }
