@@ -49,17 +49,14 @@ const DEFAULT_LIBRARY = 'liblight_ffi.z.so';
 const listings = new Map();
 let lastToken = 0;
 
-// The records' bytes as a copy, through an array type of that length: one
-// type per length of list, declared at its first use, since koffi keeps
-// every type it declares (and decoding with a count declares one).
-const recordArrays = new Map();
-function copyRecords(records, count) {
-  let type = recordArrays.get(count);
-  if (type === undefined) {
-    type = koffi.array('uint8_t', count * RECORD_SIZE, 'Typed');
-    recordArrays.set(count, type);
-  }
-  return koffi.decode(records, type);
+// The records' bytes as a copy, made by the C library's memcpy into a Buffer
+// from Node's pool: koffi.decode would give each copy an ArrayBuffer of its
+// own, which costs more than the whole call.
+const memcpy = koffi.load('libc.so.6').func('void memcpy(void *destination, const void *source, size_t size)');
+function copyRecords(records, size) {
+  const bytes = Buffer.allocUnsafe(size);
+  memcpy(bytes, records, size);
+  return bytes;
 }
 
 // What the library calls back with the records of a listing.
@@ -68,7 +65,7 @@ function onRecords(token, contextB, records, recordsSize) {
   try {
     const count = Number(recordsSize) / RECORD_SIZE;
     // An empty list is the address 4, which must not be read.
-    listing.visit(count === 0 ? new Uint8Array(0) : copyRecords(records, count), count);
+    listing.visit(count === 0 ? Buffer.alloc(0) : copyRecords(records, count * RECORD_SIZE), count);
     return 0;
   } catch (error) {
     listing.failure = { error };

@@ -1,9 +1,5 @@
 'use strict';
 // The records as lights: their ids, names and zones, and capability bits.
-const os = require('node:os');
-
-const LITTLE_ENDIAN = os.endianness() === 'LE';
-
 // Capability bits (light_service.h).
 const CAP_COLOR = 1 << 0;
 const CAP_BLINK = 1 << 1;
@@ -23,25 +19,55 @@ function capabilities(bits) {
 
 const NAME_SIZE = 16;
 const RECORD_SIZE = 28;
+const RECORD_WORDS = RECORD_SIZE / 4;
+const NAME_WORDS = NAME_SIZE / 4;
 
-// The lights of count records laid out one after the other in bytes (a
-// copy): a name is its 16 bytes up to the first zero byte, all 16 when there
-// is none; the three values follow it in the machine's byte order.
+// The names of the last list, and a copy of its records of its own, written
+// over for each list (a new ArrayBuffer costs more than a decoded name): a
+// name whose 16 bytes are the same in the next list at the same place is the
+// same string, which spares decoding it again.
+const previous = { words: new Uint32Array(0), names: [] };
+
+function sameName(words, index) {
+  const before = previous.words;
+  const first = index * RECORD_WORDS;
+  for (let word = first; word < first + NAME_WORDS; word += 1) {
+    if (before[word] !== words[word]) {
+      return false;
+    }
+  }
+  return index < previous.names.length;
+}
+
+// The lights of count records laid out one after the other in bytes, a
+// Buffer, aligned to 4 bytes, that the lights then own: a name is its 16
+// bytes up to the first zero byte, all 16 when there is none, and its bytes
+// are a Buffer over them; the three values follow it in the machine's byte
+// order, which a Uint32Array reads.
 function lights(bytes, count) {
-  const values = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const words = new Uint32Array(bytes.buffer, bytes.byteOffset, count * RECORD_WORDS);
+  const names = new Array(count);
   const listed = new Array(count);
   for (let index = 0, offset = 0; index < count; index += 1, offset += RECORD_SIZE) {
-    const name = bytes.subarray(offset, offset + NAME_SIZE);
-    const end = name.indexOf(0);
-    const nameBytes = Buffer.from(end === -1 ? name : name.subarray(0, end));
+    let end = offset;
+    while (end < offset + NAME_SIZE && bytes[end] !== 0) {
+      end += 1;
+    }
+    names[index] = sameName(words, index) ? previous.names[index] : bytes.toString('utf8', offset, end);
+    const values = index * RECORD_WORDS + NAME_WORDS;
     listed[index] = {
-      id: values.getUint32(offset + NAME_SIZE, LITTLE_ENDIAN),
-      name: nameBytes.toString('utf8'),
-      nameBytes,
-      capabilities: capabilities(values.getUint32(offset + NAME_SIZE + 4, LITTLE_ENDIAN)),
-      zones: values.getUint32(offset + NAME_SIZE + 8, LITTLE_ENDIAN),
+      id: words[values],
+      name: names[index],
+      nameBytes: bytes.subarray(offset, end),
+      capabilities: capabilities(words[values + 1]),
+      zones: words[values + 2],
     };
   }
+  if (previous.words.length < words.length) {
+    previous.words = new Uint32Array(words.length);
+  }
+  previous.words.set(words);
+  previous.names = names;
   return listed;
 }
 

@@ -22,9 +22,9 @@ test('each bit is its capability and every bit is kept', () => {
   }
 });
 
-test('records are read one after another, a name up to its first zero byte, copied', () => {
-  const bytes = new Uint8Array(56);
-  const values = new DataView(bytes.buffer);
+test('records are read one after another, a name up to its first zero byte', () => {
+  const bytes = Buffer.alloc(56);
+  const values = new DataView(bytes.buffer, bytes.byteOffset);
   bytes.set([0x63, 0x61, 0x66, 0xe9, 0, 0x78]);
   [0xffffffff, 3, 2].forEach((value, index) => values.setUint32(16 + 4 * index, value, true));
   // A name of all 16 bytes, with no zero byte.
@@ -35,7 +35,8 @@ test('records are read one after another, a name up to its first zero byte, copi
   assert.equal(first.name, 'caf\ufffd');
   assert.deepEqual([first.id, first.capabilities.bits, first.zones], [0xffffffff, 3, 2]);
   assert.deepEqual([second.name, second.id, second.capabilities.bits, second.zones], ['keyboard-backlit', 7, 0, 4]);
-  bytes[0] = 0x43;
+  // The next list, with the first name changed in its last byte only.
+  bytes[3] = 0x65;
+  assert.deepEqual(lights(bytes, 2).map((light) => light.name), ['cafe', 'keyboard-backlit']);
   assert.equal(first.name, 'caf\ufffd');
-  assert.equal(first.nameBytes[0], 0x63);
 });
