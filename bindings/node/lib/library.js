@@ -18,7 +18,9 @@ if (koffi.sizeof(OrvLightInfoOfC) !== RECORD_SIZE) {
   throw new Error(`light-ffi: OrvLightInfoOfC is ${koffi.sizeof(OrvLightInfoOfC)} bytes, not ${RECORD_SIZE}`);
 }
 
-// The light service's values, as light_service.h lays them out.
+// The light service's values, as light_service.h lays them out. A
+// LightColorValue is one uint32_t, so that turn_on_multi_lights takes its
+// colours as a Uint32Array.
 const LightColorValue = koffi.struct('LightColorValue', { rgb: 'uint32_t' });
 const LightEffect = koffi.struct('LightEffect', {
   color: LightColorValue,
@@ -38,7 +40,7 @@ const SIGNATURES = {
   get_light_info: 'int32_t get_light_info(AllocCMemCallback *alloc_c_mem, uintptr_t call, void *context_b)',
   turn_on_light: 'int32_t turn_on_light(uint32_t light_id, const LightEffect *effect)',
   turn_on_multi_lights:
-    'int32_t turn_on_multi_lights(uint32_t light_id, const LightColorValue *colors, size_t color_count)',
+    'int32_t turn_on_multi_lights(uint32_t light_id, const uint32_t *colors, size_t color_count)',
   turn_off_light: 'int32_t turn_off_light(uint32_t light_id)',
 };
 
