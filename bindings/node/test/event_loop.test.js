@@ -42,6 +42,9 @@ async function switchWhileHeld(packageFolder, library, led, directory) {
   await lights.promises.turnOn(byName(led), { color: 0xffffff });
   const resolvedAt = Date.now();
   clearInterval(timer);
+  // The time since the last tick counts too: a call that blocks the thread
+  // leaves no tick behind it.
+  longestGap = Math.max(longestGap, resolvedAt - last);
   await released;
   let rejected = null;
   await lights.promises.turnOff(byName('broken')).catch((error) => {
