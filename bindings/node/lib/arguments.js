@@ -10,14 +10,20 @@ const STEADY = 0;
 const BLINK = 1;
 const BREATHE = 2;
 
-function uint32(value, what) {
+// what names the value in an error message; index, when given, is its place
+// in a list, left out of the name until there is an error to name it in.
+function uint32(value, what, index = null) {
   if (typeof value !== 'number' || !Number.isInteger(value)) {
-    throw new TypeError(`light-ffi: ${what} must be an integer, not ${describe(value)}`);
+    throw new TypeError(`light-ffi: ${named(what, index)} must be an integer, not ${describe(value)}`);
   }
   if (value < 0 || value > UINT32_MAX) {
-    throw new RangeError(`light-ffi: ${what} must be from 0 to ${UINT32_MAX}, not ${value}`);
+    throw new RangeError(`light-ffi: ${named(what, index)} must be from 0 to ${UINT32_MAX}, not ${value}`);
   }
   return value;
+}
+
+function named(what, index) {
+  return index === null ? what : `${what} ${index}`;
 }
 
 function describe(value) {
@@ -65,13 +71,23 @@ function effect(options) {
   return { color: { rgb: color }, mode, on_ms: onMs, off_ms: offMs };
 }
 
-// An array of colours as LightColorValues.
+// An array of colours as LightColorValues, each a uint32_t: a Uint32Array.
+// Indexing visits holes too, as undefined, which is no colour.
 function colors(list) {
   if (!Array.isArray(list)) {
     throw new TypeError('light-ffi: turnOnMulti() takes an array of colours');
   }
-  // Array.from visits holes too, as undefined, which is no colour.
-  return Array.from(list, (color, index) => ({ rgb: uint32(color, `colour ${index}`) }));
+  const values = new Uint32Array(list.length);
+  for (let index = 0; index < list.length; index += 1) {
+    values[index] = uint32(list[index], 'colour', index);
+  }
+  return values;
 }
 
-module.exports = { lightId, effect, colors };
+// The colours as turn_on_multi_lights' pointer: none for an empty list, which
+// the light service refuses.
+function colorsPointer(values) {
+  return values.length === 0 ? null : values;
+}
+
+module.exports = { lightId, effect, colors, colorsPointer };

@@ -19,6 +19,7 @@ class LightError extends Error {
     this.name = 'LightError';
     this.status = status;
     this.code = code;
+    this.call = call;
   }
 }
 

@@ -7,15 +7,12 @@ const { after, test } = require('node:test');
 
 const fs = require('node:fs');
 
-const { LedTree, libraryPath, runChild } = require('./support');
+const { LedTree, libraryPath, pinEnvironment, runChild } = require('./support');
 
 const tree = new LedTree();
 after(() => tree.remove());
 
-// Read by the light service and the log stand-in at their first use.
-delete process.env.LIGHT_SERVICE_SIMULATED;
-process.env.LIGHT_SERVICE_LEDS = tree.leds;
-process.env.NIVLO_OUTPUT = 'none';
+pinEnvironment(tree.leds);
 
 const part = { brightness: '0\n', max_brightness: '255\n', trigger: '[none]\n' };
 tree.add('mmc0::', {
@@ -91,13 +88,16 @@ test('a trigger not in the kernel\'s form is an I/O error', () => {
   );
 });
 
-test('an id or a colour beyond 32 bits switches nothing', () => {
+test('an id or a colour beyond 32 bits switches nothing, called either way', async () => {
   const led = byName('red:status');
   tree.set('red:status', 'brightness', '7\n');
   // Cut to 32 bits, each would be a call that switches the LED.
   assert.throws(() => lights.turnOff(led.id + 2 ** 32), RangeError);
   assert.throws(() => lights.turnOn(led.id, { color: 2 ** 32 + 0xff }), RangeError);
   assert.throws(() => lights.turnOnMulti(led.id, [2 ** 32]), RangeError);
+  await assert.rejects(lights.promises.turnOff(led.id + 2 ** 32), RangeError);
+  await assert.rejects(lights.promises.turnOn(led.id, { color: 2 ** 32 + 0xff }), RangeError);
+  await assert.rejects(lights.promises.turnOnMulti(led.id, [2 ** 32]), RangeError);
   assert.equal(tree.read('red:status', 'brightness'), '7\n');
 });
 

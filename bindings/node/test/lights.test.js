@@ -1,10 +1,10 @@
 'use strict';
-// A record as a light: each capability bit its flag, every bit kept, and the
-// name up to its first zero byte.
+// Records as lights: each capability bit its flag, every bit kept, the
+// values at their offsets and the name up to its first zero byte.
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 
-const { capabilities, light } = require('../lib/lights');
+const { capabilities, lights } = require('../lib/lights');
 
 test('each bit is its capability and every bit is kept', () => {
   const cases = [
@@ -22,15 +22,21 @@ test('each bit is its capability and every bit is kept', () => {
   }
 });
 
-test('a name is its bytes up to the first zero byte, copied', () => {
-  const field = new Uint8Array(16);
-  field.set([0x63, 0x61, 0x66, 0xe9, 0, 0x78]);
-  const record = { name: field, first_value: 0xffffffff, second_value: 3, third_value: 2 };
-  const decoded = light(record);
-  assert.deepEqual(decoded.nameBytes, Buffer.from([0x63, 0x61, 0x66, 0xe9]));
-  assert.equal(decoded.name, 'caf\ufffd');
-  assert.deepEqual([decoded.id, decoded.capabilities.bits, decoded.zones], [0xffffffff, 3, 2]);
-  field[0] = 0x43;
-  assert.equal(decoded.name, 'caf\ufffd');
-  assert.equal(decoded.nameBytes[0], 0x63);
+test('records are read one after another, a name up to its first zero byte', () => {
+  const bytes = Buffer.alloc(56);
+  const values = new DataView(bytes.buffer, bytes.byteOffset);
+  bytes.set([0x63, 0x61, 0x66, 0xe9, 0, 0x78]);
+  [0xffffffff, 3, 2].forEach((value, index) => values.setUint32(16 + 4 * index, value, true));
+  // A name of all 16 bytes, with no zero byte.
+  bytes.set(Buffer.from('keyboard-backlit'), 28);
+  [7, 0, 4].forEach((value, index) => values.setUint32(44 + 4 * index, value, true));
+  const [first, second] = lights(bytes, 2);
+  assert.deepEqual(first.nameBytes, Buffer.from([0x63, 0x61, 0x66, 0xe9]));
+  assert.equal(first.name, 'caf\ufffd');
+  assert.deepEqual([first.id, first.capabilities.bits, first.zones], [0xffffffff, 3, 2]);
+  assert.deepEqual([second.name, second.id, second.capabilities.bits, second.zones], ['keyboard-backlit', 7, 0, 4]);
+  // The next list, with the first name changed in its last byte only.
+  bytes[3] = 0x65;
+  assert.deepEqual(lights(bytes, 2).map((light) => light.name), ['cafe', 'keyboard-backlit']);
+  assert.equal(first.name, 'caf\ufffd');
 });

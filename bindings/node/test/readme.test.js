@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { libraryPath } = require('./support');
+const { libraryPath, nodeCommand } = require('./support');
 
 test('the README example runs', () => {
   const packageFolder = path.resolve(__dirname, '..');
@@ -19,7 +19,7 @@ test('the README example runs', () => {
   delete env.NIVLO_OUTPUT;
   delete env.NIVLO_PRIVATE_SWITCH;
   delete env.NIVLO_DEBUG;
-  const child = spawnSync(process.execPath, ['-'], { cwd: packageFolder, env, input: example, encoding: 'utf8' });
+  const child = spawnSync(nodeCommand(), ['-'], { cwd: packageFolder, env, input: example, encoding: 'utf8' });
   assert.equal(child.status, 0, child.stderr);
   assert.equal(
     child.stdout,

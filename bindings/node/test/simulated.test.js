@@ -7,14 +7,9 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 
-const { libraryPath, runChild } = require('./support');
+const { libraryPath, pinEnvironment, runChild } = require('./support');
 
-// Read by the light service and the log stand-in at their first use.
-process.env.LIGHT_SERVICE_SIMULATED = '1';
-delete process.env.LIGHT_SERVICE_LEDS;
-process.env.NIVLO_OUTPUT = 'none';
-delete process.env.NIVLO_PRIVATE_SWITCH;
-delete process.env.NIVLO_DEBUG;
+pinEnvironment();
 
 const lights = require('..');
 const { withRecords } = require('../lib/library');
@@ -151,7 +146,7 @@ test('an error in the callback fails the call and is thrown after it', () => {
     const thrown = new Error('out of room');
     let seen = 0;
     try {
-      withRecords((records) => { seen = records.length; throw thrown; });
+      withRecords((bytes, count) => { seen = count; throw thrown; });
     } catch (error) {
       console.log(error === thrown ? 'thrown after the call' : 'another error', seen);
     }
@@ -194,4 +189,28 @@ test('calls from several threads at once', async () => {
     });
   });
   assert.deepEqual(await Promise.all(finished), ['done', 'done', 'done', 'done']);
+});
+
+test('a file that is not the library names itself and load(path)', () => {
+  // [file, what the message says of it]
+  const cases = [
+    ['/nonexistent/liblight_ffi.z.so', /No such file/],
+    // A shared library, but not this one: the log stand-in beside it.
+    [path.join(path.dirname(libraryPath()), 'libnivlo.so'), /it has no function get_light_info/],
+  ];
+  for (const [file, reason] of cases) {
+    assert.throws(
+      () => lights.load(file),
+      (error) => {
+        assert.equal(error.code, 'ERR_DLOPEN_FAILED', file);
+        assert.equal(error.path, file);
+        assert.ok(error.message.includes(`cannot load ${file}: `), error.message);
+        assert.ok(error.message.includes('load(path)'), error.message);
+        assert.match(error.message, reason);
+        return true;
+      },
+    );
+  }
+  // The library loaded before goes on serving.
+  assert.equal(lights.list().length, 4);
 });

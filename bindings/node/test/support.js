@@ -1,6 +1,7 @@
 'use strict';
-// What the tests share: the library they load and a fake LED folder.
-const { spawnSync } = require('node:child_process');
+// What the tests share: the library they load, the node that runs child
+// processes, a fake LED folder and a holder of an LED's lock.
+const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -11,6 +12,28 @@ function libraryPath() {
     process.env.LIGHT_FFI_LIBRARY ||
     path.resolve(__dirname, '../../../build/default/ffi/liblight_ffi.z.so')
   );
+}
+
+// The node that runs child processes: LIGHT_FFI_NODE, for a node that
+// cannot start itself again (one run under an emulator), else this one.
+function nodeCommand() {
+  return process.env.LIGHT_FFI_NODE || process.execPath;
+}
+
+// Pins what the light service and the log stand-in read at their first use,
+// once per process: the simulated device, or with leds that LED folder; and
+// the log stand-in silent, with no switch of a user's.
+function pinEnvironment(leds = null) {
+  if (leds === null) {
+    process.env.LIGHT_SERVICE_SIMULATED = '1';
+    delete process.env.LIGHT_SERVICE_LEDS;
+  } else {
+    delete process.env.LIGHT_SERVICE_SIMULATED;
+    process.env.LIGHT_SERVICE_LEDS = leds;
+  }
+  process.env.NIVLO_OUTPUT = 'none';
+  delete process.env.NIVLO_PRIVATE_SWITCH;
+  delete process.env.NIVLO_DEBUG;
 }
 
 // A folder laid out as the kernel lays out /sys/class/leds: each entry of
@@ -66,7 +89,7 @@ function runChild(script, { env = process.env, unprivileged = false } = {}) {
   const prelude = `const lights = require(${JSON.stringify(path.resolve(__dirname, '..'))});
     lights.load(${JSON.stringify(libraryPath())});`;
   const asNobody = unprivileged && process.getuid() === 0 ? { uid: 65534, gid: 65534 } : {};
-  const child = spawnSync(process.execPath, ['-e', prelude + script], {
+  const child = spawnSync(nodeCommand(), ['-e', prelude + script], {
     env,
     encoding: 'utf8',
     ...asNobody,
@@ -77,4 +100,17 @@ function runChild(script, { env = process.env, unprivileged = false } = {}) {
   return child;
 }
 
-module.exports = { libraryPath, LedTree, runChild };
+// Holds flock(LOCK_EX) on directory in another process, as another program
+// that joins the light service's lock does, for seconds: resolves once it
+// holds it, with the process, whose exit lets it go.
+function holdLock(directory, seconds) {
+  const holder = spawn('flock', ['--exclusive', directory, 'sh', '-c', `echo held; sleep ${seconds}`], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    holder.on('error', reject);
+    holder.stdout.once('data', () => resolve(holder));
+  });
+}
+
+module.exports = { libraryPath, nodeCommand, pinEnvironment, LedTree, runChild, holdLock };
