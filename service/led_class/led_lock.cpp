@@ -69,7 +69,8 @@ bool is_waited_for(int directory) {
 void wait_turn(int directory, Clock::time_point deadline) {
     int turnstile = -1;
     do {
-        turnstile = ::openat(directory, "max_brightness", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        turnstile =
+            ::openat(directory, "max_brightness", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     } while (turnstile < 0 && errno == EINTR);
     const bool in_turn =
         turnstile < 0 || try_lock(turnstile) != Try::held || wait_for_lock(turnstile, deadline);

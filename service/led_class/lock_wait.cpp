@@ -6,10 +6,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace led_class {
 namespace {
@@ -62,18 +64,33 @@ bool start_thread(pthread_t &thread, std::shared_ptr<Wait> wait) {
     return started;
 }
 
+// Where no thread can be started (the process is at its limit), the lock
+// is tried again every millisecond until deadline.
+bool poll_for_lock(int descriptor, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if ((errno != EWOULDBLOCK && errno != EINTR) || now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(1), deadline - now));
+    }
+}
+
 }  // namespace
 
 bool wait_for_lock(int descriptor, std::chrono::steady_clock::time_point deadline) {
     const auto wait = std::make_shared<Wait>();
     wait->descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (wait->descriptor < 0) {
-        return false;
-    }
     pthread_t thread{};
-    if (!start_thread(thread, wait)) {
-        ::close(wait->descriptor);
-        return false;
+    if (wait->descriptor < 0 || !start_thread(thread, wait)) {
+        if (wait->descriptor >= 0) {
+            ::close(wait->descriptor);
+        }
+        return poll_for_lock(descriptor, deadline);
     }
     std::unique_lock<std::mutex> lock(wait->mutex);
     if (!wait->ended.wait_until(lock, deadline, [&wait] { return wait->finished; })) {

@@ -15,7 +15,8 @@ namespace led_class {
 // deadline has passed the waiting thread is left behind, blocked, with a
 // close-on-exec descriptor of that open file of its own: when the holder
 // lets go, it takes the lock, closes its descriptor (which lets the lock go
-// if the call has closed its own by then) and ends.
+// if the call has closed its own by then) and ends. Where no thread can be
+// started, the lock is tried every millisecond until deadline instead.
 bool wait_for_lock(int descriptor, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace led_class
