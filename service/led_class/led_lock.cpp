@@ -2,21 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <numeric>
-#include <thread>
+#include <tuple>
 
 #include "light_service.h"
+#include "lock_wait.hpp"
 
 namespace led_class {
 namespace {
 
-// How often a held lock is tried again: a call holds one for well under a
-// millisecond on most LEDs, a few on a USB device.
-constexpr auto kLockRetryPause = std::chrono::milliseconds(1);
+using Clock = std::chrono::steady_clock;
 
 // The LED's directory, through its entry. A directory the caller may search
 // but not read cannot be opened to lock it; it is opened for its path alone,
@@ -32,47 +31,139 @@ int open_directory(const Folder &folder, const std::string &name) {
     return fd;
 }
 
-// Takes the lock, trying again while another holds it until deadline, and
-// once more at least. Any other failure (no lock on this file system) leaves
-// the LED unlocked at once.
-void lock(int directory, std::chrono::steady_clock::time_point deadline) {
+enum class Try { taken, held, unlockable };
+
+// One try at the lock, without waiting. Any failure but a holder (no lock
+// on this file system, a descriptor opened for its path alone) leaves the
+// file unlocked.
+Try try_lock(int fd) {
     for (;;) {
-        if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
-            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return Try::taken;
         }
-        if (errno == EINTR) {
-            continue;
+        if (errno != EINTR) {
+            return errno == EWOULDBLOCK ? Try::held : Try::unlockable;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (errno != EWOULDBLOCK || now >= deadline) {
-            return;
-        }
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(kLockRetryPause, deadline - now));
     }
+}
+
+// The mark of a waiter: a read lock of the open file on the directory's
+// first byte, which no flock meets and which goes with the open file.
+struct flock waiter_mark(short type) {
+    struct flock mark {};
+    mark.l_type = type;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = 0;
+    mark.l_len = 1;
+    return mark;
+}
+
+bool is_waited_for(int directory) {
+    struct flock probe = waiter_mark(F_WRLCK);
+    return ::fcntl(directory, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Waits for the directory's lock behind those already waiting: the
+// turnstile first, which the waiter ahead holds until it has the lock, so
+// that this call's wait is queued in the kernel behind that one's.
+void wait_turn(int directory, Clock::time_point deadline) {
+    int turnstile = -1;
+    do {
+        turnstile =
+            ::openat(directory, "max_brightness", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    } while (turnstile < 0 && errno == EINTR);
+    const bool in_turn =
+        turnstile < 0 || try_lock(turnstile) != Try::held || wait_for_lock(turnstile, deadline);
+    if (!in_turn) {
+        try_lock(directory);  // the bound ran out, and every lock is tried once more
+    } else {
+        struct flock mark = waiter_mark(F_RDLCK);
+        ::fcntl(directory, F_OFD_SETLK, &mark);
+        if (try_lock(directory) == Try::held) {
+            wait_for_lock(directory, deadline);
+        }
+    }
+    if (turnstile >= 0) {
+        ::close(turnstile);
+    }
+}
+
+// Takes the directory's lock by deadline if it can, and tries it once at
+// least. A free lock that a call of several directories finds waited for
+// goes to the waiter first.
+void lock(int directory, bool several, Clock::time_point deadline) {
+    switch (try_lock(directory)) {
+        case Try::unlockable:
+            return;
+        case Try::taken:
+            if (!several || !is_waited_for(directory) || Clock::now() >= deadline) {
+                return;
+            }
+            ::flock(directory, LOCK_UN);
+            break;
+        case Try::held:
+            if (Clock::now() >= deadline) {
+                return;
+            }
+            break;
+    }
+    wait_turn(directory, deadline);
 }
 
 }  // namespace
 
 LedLocks::LedLocks(const Folder &folder, std::vector<Led> &leds) {
-    std::vector<std::size_t> order(leds.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&leds](std::size_t a, std::size_t b) { return leds[a].name < leds[b].name; });
     // Every directory is opened before any is locked: a part gone answers
     // without delaying the call.
-    for (const std::size_t i : order) {
-        const int fd = open_directory(folder, leds[i].name);
+    for (Led &led : leds) {
+        const int fd = open_directory(folder, led.name);
         if (fd < 0) {
-            status_ = failure_status(folder, leds[i].name, errno);
+            status_ = failure_status(folder, led.name, errno);
             return;
         }
         directories_.push_back(fd);
-        leds[i].directory = fd;
+        led.directory = fd;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const bool several = directories_.size() > 1;
+    if (several) {
+        merge_and_order(leds);
+    }
+    const auto deadline = Clock::now() + kLockWait;
     for (const int fd : directories_) {
-        lock(fd, deadline);
+        lock(fd, several, deadline);
+    }
+}
+
+void LedLocks::merge_and_order(std::vector<Led> &leds) {
+    struct Directory {
+        dev_t device;
+        ino_t inode;
+        int fd;
+    };
+    std::vector<Directory> found;
+    for (const int fd : directories_) {
+        struct stat status {};
+        // An open descriptor's status fails for no reason a call can meet;
+        // such a directory is ordered by its descriptor, merged with none.
+        const bool known = ::fstat(fd, &status) == 0;
+        found.push_back({known ? status.st_dev : 0, known ? status.st_ino : 0, fd});
+    }
+    const auto key = [](const Directory &d) { return std::tie(d.device, d.inode, d.fd); };
+    std::sort(found.begin(), found.end(),
+              [&key](const Directory &a, const Directory &b) { return key(a) < key(b); });
+    directories_.clear();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Directory &d = found[i];
+        const bool same = i > 0 && d.inode != 0 && d.device == found[i - 1].device &&
+                          d.inode == found[i - 1].inode;
+        if (!same) {
+            directories_.push_back(d.fd);
+            continue;
+        }
+        for (Led &led : leds) {
+            led.directory = led.directory == d.fd ? directories_.back() : led.directory;
+        }
+        ::close(d.fd);
     }
 }
 

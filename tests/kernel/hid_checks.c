@@ -730,6 +730,7 @@ void hid_device_checks(void) {
         }
         blink1_group(&devices[BLINK1]);
         blink1_races(&devices[BLINK1]);
+        blink1_turns(&devices[BLINK1]);
         dualshock4_group(&devices[DUALSHOCK4]);
         blink1_timing(&devices[BLINK1]);
         blink1_reblinking(&devices[BLINK1]);

@@ -264,6 +264,11 @@ void hid_device_ignore_next(const HidDevice *device) {
            "the %s's emulator cannot be signalled", kinds[device->kind].emulator_kind);
 }
 
+void hid_device_toggle_late(const HidDevice *device) {
+    expect(device->emulator > 0 && kill(device->emulator, SIGWINCH) == 0,
+           "the %s's emulator cannot be signalled", kinds[device->kind].emulator_kind);
+}
+
 void hid_device_destroy(HidDevice *device) {
     const char *kind = kinds[device->kind].emulator_kind;
     if (device->emulator > 0) {

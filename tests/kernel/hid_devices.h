@@ -80,6 +80,10 @@ const HidReport *hid_device_wait(HidDevice *device, size_t mark, HidMatch match,
 void hid_device_fail_next(const HidDevice *device);
 void hid_device_ignore_next(const HidDevice *device);
 
+/* From now on every request is answered 8 ms late, as a slow USB device
+ * answers, or again at once: each call switches between the two. */
+void hid_device_toggle_late(const HidDevice *device);
+
 /* Destroys the device, as if it were unplugged, and waits until its LEDs
  * are gone. */
 void hid_device_destroy(HidDevice *device);

@@ -23,8 +23,10 @@
  *           when the write that caused it returns.
  *
  * Signals: SIGUSR1, the next request is answered with EIO; SIGUSR2, the
- * next request is not answered (the kernel waits 5 s for it); SIGTERM, the
- * device is destroyed and the program ends with status 0.
+ * next request is not answered (the kernel waits 5 s for it); SIGWINCH,
+ * every request from then on is answered 8 ms late, as a slow USB device
+ * answers, until the next SIGWINCH; SIGTERM, the device is destroyed and
+ * the program ends with status 0.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -197,8 +199,10 @@ static void answer_get(const Device *device, const struct uhid_get_report_req *r
     write_event(device->uhid, &out);
 }
 
+enum { LATE_MS = 8 };
+
 static void answer_set(const Device *device, const struct uhid_set_report_req *request,
-                       Answer answer) {
+                       Answer answer, int late) {
     char event[32];
     snprintf(event, sizeof event, "set-%s", report_type(request->rtype));
     record(device->record, now_ns(), event, answer_words[answer], request->data,
@@ -211,6 +215,10 @@ static void answer_set(const Device *device, const struct uhid_set_report_req *r
     out.type = UHID_SET_REPORT_REPLY;
     out.u.set_report_reply.id = request->id;
     out.u.set_report_reply.err = answer == ANSWER_ERROR ? EIO : 0;
+    if (late) {
+        const struct timespec pause = {0, LATE_MS * 1000000L};
+        nanosleep(&pause, NULL);
+    }
     write_event(device->uhid, &out);
 }
 
@@ -233,6 +241,7 @@ static int create(int uhid, const Kind *kind) {
 static int serve(const Device *device, int signals) {
     const int uhid = device->uhid;
     Answer next = ANSWER_OK;
+    int late = 0;
     for (;;) {
         struct pollfd ready[2] = {{signals, POLLIN, 0}, {uhid, POLLIN, 0}};
         if (poll(ready, 2, -1) < 0) {
@@ -253,6 +262,10 @@ static int serve(const Device *device, int signals) {
                 memset(&destroy, 0, sizeof destroy);
                 destroy.type = UHID_DESTROY;
                 return write_event(uhid, &destroy) == 0 ? 0 : 1;
+            }
+            if (signal.ssi_signo == SIGWINCH) {
+                late = !late;
+                continue;
             }
             next = signal.ssi_signo == SIGUSR1 ? ANSWER_ERROR : ANSWER_NONE;
             continue;
@@ -275,7 +288,7 @@ static int serve(const Device *device, int signals) {
                 next = ANSWER_OK;
                 break;
             case UHID_SET_REPORT:
-                answer_set(device, &event.u.set_report, next);
+                answer_set(device, &event.u.set_report, next, late);
                 next = ANSWER_OK;
                 break;
             default: /* start, stop, open and close need nothing */
@@ -300,6 +313,7 @@ int main(int argc, char **argv) {
     sigaddset(&handled, SIGTERM);
     sigaddset(&handled, SIGUSR1);
     sigaddset(&handled, SIGUSR2);
+    sigaddset(&handled, SIGWINCH);
     sigprocmask(SIG_BLOCK, &handled, NULL);
     const int signals = signalfd(-1, &handled, SFD_CLOEXEC);
     device.record = open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -12,7 +12,9 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "expect.h"
@@ -208,6 +210,127 @@ static void race(HidDevice *blink1, const Race *race) {
            blended, ROUNDS);
     printf("%s: %d of %d rounds in one caller's whole state\n", race->what, ROUNDS - blended,
            ROUNDS);
+}
+
+/* The led0 group's id. */
+static uint32_t group_id(HidDevice *blink1) {
+    char name[LED_NAME_SIZE];
+    const char *red = hid_device_led(blink1, part_suffixes[0]);
+    const char *field = strstr(red, ":red:");
+    snprintf(name, sizeof name, "%.*s:rgb:%s", field != NULL ? (int)(field - red) : 0, red,
+             field != NULL ? field + 5 : "");
+    return led_light_id(name);
+}
+
+static long long monotonic_ms(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* The looping caller's colours, then the other's: every part's level is
+ * another in each, so each report tells whose write it followed. */
+enum { COLOURS = 4, TURN_CALLS = 100 };
+static const uint32_t turn_colours[COLOURS] = {0x102030, 0x405060, 0x708090, 0xa0b0c0};
+
+/* The caller whose colour gives part its level, or -1. */
+static int whose(size_t part, int level) {
+    for (int k = 0; k < COLOURS; ++k) {
+        if ((int)((turn_colours[k] >> (16 - 8 * part)) & 0xff) == level) {
+            return k / 2;
+        }
+    }
+    return -1;
+}
+
+/* The reports since mark that do not continue a whole call of one caller:
+ * each call writes red, green and blue in turn, one report each. */
+static int mixed_reports(HidDevice *blink1, size_t mark) {
+    const HidReport *reports = NULL;
+    const size_t count = hid_device_reports(blink1, mark, &reports);
+    int last[PARTS] = {0, 0, 0}; /* off at mark */
+    size_t next = 0;
+    int caller = -1;
+    int mixed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!is_led0_report(&reports[i])) {
+            continue;
+        }
+        const int levels[PARTS] = {reports[i].bytes[2], reports[i].bytes[3], reports[i].bytes[4]};
+        size_t changed = PARTS;
+        for (size_t part = 0; part < PARTS; ++part) {
+            changed = levels[part] != last[part] ? part : changed;
+            last[part] = levels[part];
+        }
+        if (changed == PARTS) {
+            continue; /* a level written again */
+        }
+        const int writer = whose(changed, levels[changed]);
+        mixed += changed != next || (next != 0 && writer != caller);
+        caller = next == 0 ? writer : caller;
+        next = (changed + 1) % PARTS;
+    }
+    return mixed;
+}
+
+/* One process switches the led0 group in a loop, as an animation does,
+ * while this one makes 100 calls on it, the device answering each report
+ * 8 ms late: each of these calls gets its turn within a few of the loop's,
+ * none waits for the lock's bound, and no write comes between another
+ * call's. */
+void blink1_turns(HidDevice *blink1) {
+    const uint32_t id = group_id(blink1);
+    long *looped =
+        mmap(NULL, 2 * sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (!expect(looped != MAP_FAILED, "no shared memory for the looping caller")) {
+        return;
+    }
+    expect_turn_off("turns", id, LIGHT_SERVICE_OK);
+    hid_device_toggle_late(blink1);
+    const size_t mark = hid_device_mark(blink1);
+    fflush(stdout);
+    const pid_t looper = fork();
+    if (looper == 0) {
+        for (long i = 0; !__atomic_load_n(&looped[1], __ATOMIC_SEQ_CST); ++i) {
+            const LightEffect colour = steady(turn_colours[i % 2]);
+            if (turn_on_light(id, &colour) != LIGHT_SERVICE_OK) {
+                _exit(1);
+            }
+            __atomic_fetch_add(&looped[0], 1, __ATOMIC_SEQ_CST);
+        }
+        _exit(0);
+    }
+    const long long started = monotonic_ms();
+    while (__atomic_load_n(&looped[0], __ATOMIC_SEQ_CST) == 0 && monotonic_ms() - started < 5000) {
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, NULL);
+    }
+    long most_looped = 0;
+    long long longest = 0;
+    for (int i = 0; i < TURN_CALLS; ++i) {
+        const long before = __atomic_load_n(&looped[0], __ATOMIC_SEQ_CST);
+        const long long start = monotonic_ms();
+        expect_turn_on("turns", id, steady(turn_colours[2 + i % 2]), LIGHT_SERVICE_OK);
+        const long long took = monotonic_ms() - start;
+        const long during = __atomic_load_n(&looped[0], __ATOMIC_SEQ_CST) - before;
+        longest = took > longest ? took : longest;
+        most_looped = during > most_looped ? during : most_looped;
+    }
+    __atomic_store_n(&looped[1], 1, __ATOMIC_SEQ_CST);
+    int status = 0;
+    waitpid(looper, &status, 0);
+    hid_device_toggle_late(blink1);
+    const int mixed = mixed_reports(blink1, mark);
+    expect(WIFEXITED(status) && WEXITSTATUS(status) == 0, "turns: the looping caller failed");
+    expect(most_looped <= 3 && longest < 1000 && mixed == 0,
+           "turns: the longest of %d calls took %lld ms, %ld of the loop's calls; %d reports mixed",
+           TURN_CALLS, longest, most_looped, mixed);
+    printf(
+        "turns: against %ld calls in a loop, the longest of %d calls took %lld ms, %ld of the "
+        "loop's calls; %d reports mixed\n",
+        looped[0], TURN_CALLS, longest, most_looped, mixed);
+    munmap(looped, 2 * sizeof(long));
+    expect_turn_off("turns", id, LIGHT_SERVICE_OK);
 }
 
 void blink1_races(HidDevice *blink1) {

@@ -10,4 +10,9 @@
 /* Needs hid-led and ledtrig-timer loaded; leaves the lights off. */
 void blink1_races(HidDevice *blink1);
 
+/* One process switching the led0 group in a loop and this one making calls
+ * on it, the device answering late: each call in its turn. Leaves the group
+ * off. */
+void blink1_turns(HidDevice *blink1);
+
 #endif

@@ -5,17 +5,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -311,21 +314,34 @@ TEST_F(LedLock, ACallWaitsForTheLockOnItsLedsDirectory) {
     expect_files({{"mmc0::/brightness", "255"}});
 }
 
-// A group's call takes its parts' locks in byte order of their names: with
-// the green part's held, it holds the blue part's and has not taken the red
-// part's. Other LEDs' calls go on meanwhile.
-TEST_F(LedLock, AGroupsCallWaitsForEachPartsLockInByteOrder) {
+// The order of the directories of parts, as every caller locks them: by
+// device and inode.
+std::vector<std::string> lock_order(std::vector<std::string> parts) {
+    const auto key = [](const std::string &part) {
+        struct stat status {};
+        EXPECT_EQ(::stat(directory_of(part).c_str(), &status), 0);
+        return std::pair(status.st_dev, status.st_ino);
+    };
+    std::sort(parts.begin(), parts.end(),
+              [&key](const std::string &a, const std::string &b) { return key(a) < key(b); });
+    return parts;
+}
+
+// A group's call takes its parts' locks in the order of their directories'
+// device and inode: with the middle one held, it holds the first and has not
+// taken the last. Other LEDs' calls go on meanwhile.
+TEST_F(LedLock, AGroupsCallWaitsForEachPartsLockInTheOrderOfItsDirectories) {
     const std::uint32_t id = listed_id(kBlink1);
     const std::uint32_t other = listed_id("mmc0::");
-    HeldLock held(directory_of("thingm0:green:led0"));
+    const std::vector<std::string> order = lock_order(kBlink1Parts);
+    HeldLock held(directory_of(order[1]));
     CallInFlight call([id] { return turn_off_light(id); });
     const auto deadline = std::chrono::steady_clock::now() + kWhile;
-    while (lock_is_free(directory_of("thingm0:blue:led0")) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (lock_is_free(directory_of(order[0])) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_FALSE(lock_is_free(directory_of("thingm0:blue:led0")));
-    EXPECT_TRUE(lock_is_free(directory_of("thingm0:red:led0")));
+    EXPECT_FALSE(lock_is_free(directory_of(order[0])));
+    EXPECT_TRUE(lock_is_free(directory_of(order[2])));
     EXPECT_EQ(turn_off_light(other), LIGHT_SERVICE_OK);
     EXPECT_FALSE(call.returned());
     held.let_go();
@@ -393,6 +409,188 @@ TEST_F(LedLock, AnLedDirectoryThatCannotBeReadIsSwitchedUnlocked) {
         test_support::As::unprivileged_user));
     ::chmod(directory_of("mmc0::").c_str(), 0755);
     expect_files({{"mmc0::/brightness", "255"}});
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Each call of a caller that switches a light in a loop, and of another
+// that makes 100 calls on it meanwhile: their counts and times, in memory
+// that the looping process, forked, shares.
+struct Turns {
+    std::atomic<long> looped{0};
+    std::atomic<bool> stop{false};
+};
+
+// One process switches the group in a loop, as an animation does, while
+// this one makes 100 calls on it, every write taking 8 ms as on a USB LED:
+// each of these calls gets its turn within a few of the loop's calls, none
+// waits for the bound, and no write meets another on one file.
+TEST_F(LedLock, ACallerSwitchingInALoopCannotKeepAnotherFromItsTurn) {
+    const std::uint32_t id = listed_id(kBlink1);
+    call_faults_slow_writes((LedTree::root() + "/devices/").c_str(), 8);
+    void *memory =
+        ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto *turns = new (memory) Turns;
+    const pid_t looper = ::fork();
+    if (looper == 0) {
+        const LightEffect colours[] = {test_support::steady(0xFF0000),
+                                       test_support::steady(0x00FF00)};
+        for (long i = 0; !turns->stop; ++i) {
+            if (turn_on_light(id, &colours[i % 2]) != LIGHT_SERVICE_OK) {
+                std::_Exit(1);
+            }
+            ++turns->looped;
+        }
+        std::_Exit(0);
+    }
+    const auto started = Clock::now() + std::chrono::seconds(5);
+    while (turns->looped == 0 && Clock::now() < started) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const LightEffect colours[] = {test_support::steady(0x0000FF), test_support::steady(0xFFFFFF)};
+    long most_looped = 0;
+    Clock::duration longest{};
+    Clock::duration all{};
+    for (int i = 0; i < 100; ++i) {
+        const long looped = turns->looped;
+        const auto start = Clock::now();
+        EXPECT_EQ(turn_on_light(id, &colours[i % 2]), LIGHT_SERVICE_OK);
+        const auto took = Clock::now() - start;
+        all += took;
+        longest = std::max(longest, took);
+        most_looped = std::max(most_looped, turns->looped - looped);
+    }
+    turns->stop = true;
+    int status = 0;
+    ::waitpid(looper, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    const std::string figures = "longest call " + std::to_string(ms(longest)) + " ms, average " +
+                                std::to_string(ms(all) / 100) + " ms, at most " +
+                                std::to_string(most_looped) + " of the loop's calls in one";
+    EXPECT_LE(most_looped, 3) << figures;
+    EXPECT_LT(longest, std::chrono::milliseconds(1000)) << figures;
+    EXPECT_EQ(call_faults_overlapping_writes(), 0U) << figures;
+    EXPECT_GT(turns->looped, 50) << figures;
+    ::munmap(memory, sizeof(Turns));
+}
+
+// An LED directory with its entry, and more entries leading to it.
+void add_led(const LedTree &tree, const std::string &name,
+             const std::vector<std::string> &aliases = {}) {
+    tree.add(name, test_support::trio_leds().at("thingm0:red:led0"));
+    for (const std::string &alias : aliases) {
+        std::filesystem::create_directory_symlink("../devices/" + name,
+                                                  LedTree::leds() + "/" + alias);
+    }
+}
+
+// A call wrapped so as to fail its caller if it waited for the bound.
+Call well_within_the_bound(Call call) {
+    return [call](std::uint32_t id) {
+        const auto start = Clock::now();
+        const std::int32_t status = call(id);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        return status;
+    };
+}
+
+// Parts that lead to one directory lock it once: a group whose red and
+// green entries lead to one LED switches at once, and the LED ends as the
+// later part leaves it.
+TEST_F(LedLock, AGroupWithTwoEntriesToOneDirectorySwitchesAtOnce) {
+    add_led(tree_, "alias:red:x", {"alias:green:x"});
+    add_led(tree_, "alias:blue:x");
+    mark();
+    const std::uint32_t id = listed_id("alias:rgb:x");
+    ASSERT_NE(id, 0U);
+    EXPECT_EQ(well_within_the_bound(on(test_support::steady(0xFF8800)))(id), LIGHT_SERVICE_OK);
+    expect_files({{"alias:red:x/brightness", "136"}, {"alias:blue:x/brightness", "0"}});
+}
+
+// Two groups over the same three directories, whose parts' names order
+// them the opposite way: both lock them in one order, so neither waits for
+// the other's bound, and each round ends in one call's whole state.
+TEST_F(LedLock, TwoGroupsOverOneSetOfDirectoriesInOppositeNameOrderTakeTurns) {
+    add_led(tree_, "a:red:o", {"b:blue:o"});
+    add_led(tree_, "a:green:o", {"b:green:o"});
+    add_led(tree_, "a:blue:o", {"b:red:o"});
+    mark();
+    const std::uint32_t other = listed_id("b:rgb:o");
+    ASSERT_NE(other, 0U);
+    const Call red_on_other = [other](std::uint32_t) {
+        const LightEffect red = test_support::steady(0xFF0000);
+        return turn_on_light(other, &red);
+    };
+    const Race race = {"a's red against b's red", "a:rgb:o",
+                       well_within_the_bound(on(test_support::steady(0xFF0000))),
+                       well_within_the_bound(red_on_other)};
+    EXPECT_EQ(blends(race, Racers::As::processes, 300), 0);
+}
+
+std::string gone_part;  // for the hook below, which takes no argument
+
+void unplug_gone_part() {
+    std::filesystem::remove(LedTree::leds() + "/" + gone_part);
+}
+
+// Every directory is opened before the first is locked: a part found gone
+// when its directory is opened answers 1 at once, even with the other
+// parts' locks held, whichever part it is.
+TEST_F(LedLock, APartGoneAnswersAtOnceWhileTheOtherPartsAreHeld) {
+    for (const std::string &part : kBlink1Parts) {
+        SCOPED_TRACE(part);
+        const LedTree tree;
+        tree.add_trios();
+        const std::uint32_t id = listed_id(kBlink1);
+        std::array<std::optional<HeldLock>, 3> held;  // on the stack, as above
+        for (std::size_t i = 0; i < kBlink1Parts.size(); ++i) {
+            if (kBlink1Parts[i] != part) {
+                held.at(i).emplace(directory_of(kBlink1Parts[i]));
+            }
+        }
+        gone_part = part;
+        call_faults_fail(CALL_FAULTS_OPEN, ("/" + part).c_str(), ENOENT, 1, unplug_gone_part);
+        EXPECT_TRUE(test_support::in_child([id] {
+            const auto start = Clock::now();
+            EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_NO_SUCH_LIGHT);
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+        }));
+        call_faults_clear();
+        for (std::optional<HeldLock> &lock : held) {
+            lock.reset();
+        }
+    }
+}
+
+std::vector<std::string> after_the_held;  // for the hook below
+bool all_locked_at_the_last_write = false;
+
+void check_locks_at_the_last_write() {
+    all_locked_at_the_last_write =
+        std::none_of(after_the_held.begin(), after_the_held.end(),
+                     [](const std::string &part) { return lock_is_free(directory_of(part)); });
+}
+
+// Past the bound every lock the call has not yet tried is tried once: with
+// the first directory's lock held for good, the call holds the other two
+// while it writes.
+TEST_F(LedLock, PastTheBoundTheRemainingLocksAreStillTaken) {
+    const std::uint32_t id = listed_id(kBlink1);
+    const std::vector<std::string> order = lock_order(kBlink1Parts);
+    HeldLock held(directory_of(order[0]));
+    after_the_held = {order[1], order[2]};
+    // The blue part is written last; its write is interrupted once, and
+    // tried again, after the check.
+    call_faults_fail(CALL_FAULTS_WRITE, "thingm0:blue:led0/brightness", EINTR, 1,
+                     check_locks_at_the_last_write);
+    EXPECT_TRUE(test_support::in_child([id] {
+        EXPECT_EQ(turn_off_light(id), LIGHT_SERVICE_OK);
+        EXPECT_TRUE(all_locked_at_the_last_write);
+    }));
 }
 
 }  // namespace

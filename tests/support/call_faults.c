@@ -14,7 +14,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 typedef int open_function(const char *, int, ...);
@@ -65,6 +68,20 @@ static size_t cap_size;
 static char record_prefix[kPathSize]; /* empty: not recording */
 static struct written *writes;
 static size_t writes_count;
+static char slow_prefix[kPathSize]; /* empty: no write slowed */
+static unsigned slow_ms;
+
+/* The writes under way, by inode, in memory that processes forked later
+ * share: a slot is claimed for an inode once and kept. */
+enum { kSlots = 256 };
+struct writes_under_way {
+    size_t overlapping;
+    struct {
+        ino_t inode;
+        unsigned writers;
+    } slots[kSlots];
+};
+static struct writes_under_way *under_way;
 
 static bool ends_with(const char *text, const char *suffix) {
     const size_t length = strlen(text);
@@ -201,12 +218,46 @@ static void record(const char *path, const void *bytes, size_t size) {
     pthread_mutex_unlock(&lock);
 }
 
+/* The writers count of the file's slot, claimed for it if it has none. */
+static unsigned *writers_of(int fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        abort();
+    }
+    for (size_t i = 0; i < kSlots; ++i) {
+        ino_t expected = 0;
+        ino_t *inode = &under_way->slots[i].inode;
+        if (__atomic_compare_exchange_n(inode, &expected, status.st_ino, false, __ATOMIC_SEQ_CST,
+                                        __ATOMIC_SEQ_CST) ||
+            expected == status.st_ino) {
+            return &under_way->slots[i].writers;
+        }
+    }
+    abort();
+}
+
+/* The C library's write, taking ms more, and counted while it runs. */
+static ssize_t slow_write(int fd, const void *bytes, size_t size, unsigned ms) {
+    unsigned *writers = writers_of(fd);
+    if (__atomic_fetch_add(writers, 1, __ATOMIC_SEQ_CST) != 0) {
+        __atomic_fetch_add(&under_way->overlapping, 1, __ATOMIC_SEQ_CST);
+    }
+    const struct timespec pause = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    nanosleep(&pause, NULL);
+    const ssize_t wrote = real_write(fd, bytes, size);
+    const int kept = errno;
+    __atomic_fetch_sub(writers, 1, __ATOMIC_SEQ_CST);
+    errno = kept;
+    return wrote;
+}
+
 ssize_t write(int fd, const void *bytes, size_t size) {
     pthread_once(&found, find_real_functions);
     pthread_mutex_lock(&lock);
     const bool recording = record_prefix[0] != '\0';
+    const bool slowing = slow_prefix[0] != '\0';
     pthread_mutex_unlock(&lock);
-    if (!recording && !any_fault(CALL_FAULTS_WRITE)) {
+    if (!recording && !slowing && !any_fault(CALL_FAULTS_WRITE)) {
         return real_write(fd, bytes, size);
     }
     char path[kPathSize];
@@ -216,7 +267,11 @@ ssize_t write(int fd, const void *bytes, size_t size) {
     if (failing(CALL_FAULTS_WRITE, path, &error, &before) && fail(error, before) != 0) {
         return -1;
     }
-    const ssize_t wrote = real_write(fd, bytes, size);
+    pthread_mutex_lock(&lock);
+    const unsigned ms = strncmp(path, slow_prefix, strlen(slow_prefix)) == 0 ? slow_ms : 0;
+    pthread_mutex_unlock(&lock);
+    const ssize_t wrote =
+        slowing && ms != 0 ? slow_write(fd, bytes, size, ms) : real_write(fd, bytes, size);
     if (wrote >= 0) {
         const int kept = errno;
         record(path, bytes, (size_t)wrote);
@@ -275,9 +330,30 @@ void call_faults_written(size_t i, const char **path, const char **bytes, size_t
     pthread_mutex_unlock(&lock);
 }
 
+void call_faults_slow_writes(const char *prefix, unsigned ms) {
+    if (under_way == NULL) {
+        void *shared = mmap(NULL, sizeof *under_way, PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) {
+            abort();
+        }
+        under_way = shared;
+    }
+    memset(under_way, 0, sizeof *under_way);
+    pthread_mutex_lock(&lock);
+    copy_text(slow_prefix, prefix);
+    slow_ms = ms;
+    pthread_mutex_unlock(&lock);
+}
+
+size_t call_faults_overlapping_writes(void) {
+    return under_way == NULL ? 0 : __atomic_load_n(&under_way->overlapping, __ATOMIC_SEQ_CST);
+}
+
 void call_faults_clear(void) {
     pthread_mutex_lock(&lock);
     fault.times = 0;
+    slow_prefix[0] = '\0';
     cap_suffix[0] = '\0';
     record_prefix[0] = '\0';
     forget_writes();

@@ -43,7 +43,17 @@ void call_faults_record_writes(const char *prefix);
 size_t call_faults_writes(void);
 void call_faults_written(size_t i, const char **path, const char **bytes, size_t *size);
 
-/* Clears every fault and cap, and stops recording. */
+/* Makes every write call on a file whose path begins with prefix take ms
+ * milliseconds more, as a USB device's LED answers, and counts the write
+ * calls that began while another write call on the same file was under way:
+ * in this process and in those forked from it after this call, which share
+ * the count. Sets the count to 0. */
+void call_faults_slow_writes(const char *prefix, unsigned ms);
+
+/* That count since call_faults_slow_writes. */
+size_t call_faults_overlapping_writes(void);
+
+/* Clears every fault, cap and slowing, and stops recording. */
 void call_faults_clear(void);
 
 #ifdef __cplusplus
