@@ -39,20 +39,20 @@ for target in \
     "list idle 696 $((1 + 3 * 64))" \
     "single idle 22 $((1 + 1 + 3 + 1))" \
     "single triggered 26 $((1 + 1 + 3 + 2))" \
-    "off idle 20 $((1 + 1 + 2 + 1))" \
-    "off triggered 24 $((1 + 1 + 2 + 2))" \
+    "off idle 21 $((1 + 1 + 2 + 1))" \
+    "off triggered 25 $((1 + 1 + 2 + 2))" \
     "multi idle 30 $((1 + 1 + 4 + 2))" \
     "multi triggered 34 $((1 + 1 + 4 + 3))" \
     "blink idle 42 $((1 + 1 + 4 + 5))" \
     "blink triggered 46 $((1 + 1 + 4 + 6))" \
     "breathe idle 42 $((1 + 1 + 4 + 5))" \
     "breathe triggered 46 $((1 + 1 + 4 + 6))" \
-    "group idle 56 $((1 + 3 * (1 + 3 + 1)))" \
-    "group triggered 68 $((1 + 3 * (1 + 3 + 2)))" \
-    "group-blink idle 94 $((1 + 3 * (1 + 3 + 4)))" \
-    "group-blink triggered 106 $((1 + 3 * (1 + 3 + 5)))" \
-    "group-breathe idle 94 $((1 + 3 * (1 + 3 + 4)))" \
-    "group-breathe triggered 106 $((1 + 3 * (1 + 3 + 5)))"; do
+    "group idle 60 $((1 + 3 * (1 + 3 + 1)))" \
+    "group triggered 72 $((1 + 3 * (1 + 3 + 2)))" \
+    "group-blink idle 97 $((1 + 3 * (1 + 3 + 4)))" \
+    "group-blink triggered 109 $((1 + 3 * (1 + 3 + 5)))" \
+    "group-breathe idle 97 $((1 + 3 * (1 + 3 + 4)))" \
+    "group-breathe triggered 109 $((1 + 3 * (1 + 3 + 5)))"; do
     read -r operation state most_calls most <<<"$target"
     mode=()
     [[ $state == triggered ]] && mode=(triggered)

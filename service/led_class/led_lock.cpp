@@ -89,14 +89,16 @@ void wait_turn(int directory, Clock::time_point deadline) {
 }
 
 // Takes the directory's lock by deadline if it can, and tries it once at
-// least. A free lock that a call of several directories finds waited for
-// goes to the waiter first.
-void lock(int directory, bool several, Clock::time_point deadline) {
+// least. A free lock found waited for goes to the waiter first: the kernel
+// takes a request made while the lock is free at once, so a caller
+// switching in a tight loop would otherwise win it back each time before the
+// waiter it woke is running.
+void lock(int directory, Clock::time_point deadline) {
     switch (try_lock(directory)) {
         case Try::unlockable:
             return;
         case Try::taken:
-            if (!several || !is_waited_for(directory) || Clock::now() >= deadline) {
+            if (!is_waited_for(directory) || Clock::now() >= deadline) {
                 return;
             }
             ::flock(directory, LOCK_UN);
@@ -124,13 +126,12 @@ LedLocks::LedLocks(const Folder &folder, std::vector<Led> &leds) {
         directories_.push_back(fd);
         led.directory = fd;
     }
-    const bool several = directories_.size() > 1;
-    if (several) {
+    if (directories_.size() > 1) {
         merge_and_order(leds);
     }
     const auto deadline = Clock::now() + kLockWait;
     for (const int fd : directories_) {
-        lock(fd, several, deadline);
+        lock(fd, deadline);
     }
 }
 

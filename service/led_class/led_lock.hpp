@@ -11,13 +11,12 @@
 // turnstile (flock on its max_brightness), marks the directory as waited
 // for (a read lock of fcntl(F_OFD_SETLK) on its first byte), and waits for
 // the lock in the kernel, which wakes it as soon as the holder lets go; the
-// turnstile goes once it has the lock. A call of several directories that
-// finds one free but waited for lets it go and waits its turn behind the
-// waiter; a call of one LED takes a free lock at once, at the cost of one
-// flock. Anyone who may open the directory may hold the lock, so a call
-// waits for its locks at most kLockWait in all, and then tries each lock it
-// lacks once more and switches without those it did not get: a holder can
-// delay a call, never fail it.
+// turnstile goes once it has the lock. A call that finds a lock free but
+// waited for lets it go and waits its turn behind the waiter. Anyone who may
+// open the directory may hold the lock, so a call waits for its locks at
+// most kLockWait in all, and then tries each lock it lacks once more and
+// switches without those it did not get: a holder can delay a call, never
+// fail it.
 #pragma once
 
 #include <chrono>

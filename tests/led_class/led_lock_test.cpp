@@ -421,12 +421,15 @@ struct Turns {
     std::atomic<bool> stop{false};
 };
 
-// One process switches the group in a loop, as an animation does, while
+// One process switches the light in a loop, as an animation does, while
 // this one makes 100 calls on it, every write taking 8 ms as on a USB LED:
 // each of these calls gets its turn within a few of the loop's calls, none
-// waits for the bound, and no write meets another on one file.
-TEST_F(LedLock, ACallerSwitchingInALoopCannotKeepAnotherFromItsTurn) {
-    const std::uint32_t id = listed_id(kBlink1);
+// waits for the bound, and no write meets another on one file. A group, and
+// a lone LED, whose free lock the looper would win back at once if it did
+// not ask for waiters.
+void expect_turns(const char *light) {
+    SCOPED_TRACE(light);
+    const std::uint32_t id = listed_id(light);
     call_faults_slow_writes((LedTree::root() + "/devices/").c_str(), 8);
     void *memory =
         ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -476,6 +479,11 @@ TEST_F(LedLock, ACallerSwitchingInALoopCannotKeepAnotherFromItsTurn) {
     EXPECT_EQ(call_faults_overlapping_writes(), 0U) << figures;
     EXPECT_GT(turns->looped, 50) << figures;
     ::munmap(memory, sizeof(Turns));
+}
+
+TEST_F(LedLock, ACallerSwitchingInALoopCannotKeepAnotherFromItsTurn) {
+    expect_turns(kBlink1);
+    expect_turns("mmc0::");
 }
 
 // An LED directory with its entry, and more entries leading to it.
