@@ -72,13 +72,6 @@ void write_file(const std::string &path, const std::string &text) {
     std::ofstream(path) << text;
 }
 
-// As the unprivileged user 65534, for good; the tests run as root.
-void become_unprivileged_user() {
-    ASSERT_EQ(::setgroups(0, nullptr), 0);
-    ASSERT_EQ(::setresgid(65534, 65534, 65534), 0);
-    ASSERT_EQ(::setresuid(65534, 65534, 65534), 0);
-}
-
 // In a mount namespace of the process's own, so that what it mounts is its
 // alone.
 void private_mounts() {
@@ -248,7 +241,7 @@ TEST_F(Logind, ALoneLedsLevelIsSetWhereTheCallerMayNotWriteIt) {
             if (c.way == Way::no_libsystemd) {
                 hide_libsystemd();
             }
-            become_unprivileged_user();
+            ASSERT_TRUE(test_support::become_unprivileged_user());
             nivlo_stand_in::reset({});
             EXPECT_EQ(c.call.call(id), c.status);
             if (c.status != LIGHT_SERVICE_OK) {
@@ -302,7 +295,7 @@ TEST_F(Logind, APrivilegedProgramNeverAsks) {
         for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
             ASSERT_EQ(::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0), 0);
         }
-        become_unprivileged_user();
+        ASSERT_TRUE(test_support::become_unprivileged_user());
         Started program(command);
         EXPECT_EQ(program.first_line(), "5");
     }));

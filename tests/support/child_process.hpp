@@ -15,6 +15,13 @@ namespace test_support {
 
 enum class As { same_user, unprivileged_user };
 
+// Makes the process the unprivileged user 65534 for good, with no groups of
+// root's; answers whether it could. Only root can.
+inline bool become_unprivileged_user() {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+           ::setresuid(65534, 65534, 65534) == 0;
+}
+
 // Runs body in a child process, as the unprivileged user 65534 when asked
 // and the tests run as root (else as the same user), and ends it after
 // seconds. Answers whether it ended in time with every expectation in it held.
@@ -22,9 +29,7 @@ template <typename Body>
 bool in_child(Body body, As as = As::same_user, unsigned seconds = 10) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (as == As::unprivileged_user && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-             ::setresuid(65534, 65534, 65534) != 0)) {
+        if (as == As::unprivileged_user && ::geteuid() == 0 && !become_unprivileged_user()) {
             std::_Exit(2);
         }
         ::alarm(seconds);  // SIGALRM ends it
